@@ -1,0 +1,69 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/gdi/dib_types.h"
+#include "platform/gdi/gdi_object.h"
+
+namespace wl::gdi {
+
+class DeviceContext;
+
+// A bitmap object: a DIB section or a device bitmap. Pixels live in one owned
+// buffer, rows padded to four bytes, in the order the header gives (bottom-up
+// for a positive height). Drawing targets are always 32 bits per pixel; other
+// depths exist for images that carry palette indexes.
+class Bitmap final : public GdiObject {
+ public:
+  // Fails (nullptr) for sizes below 1, unsupported depths, or a byte size
+  // that does not fit in 31 bits.
+  static std::unique_ptr<Bitmap> Create(std::int32_t width, std::int32_t height, std::uint16_t bitsPerPixel,
+                                        bool topDown, bool isDibSection);
+  ~Bitmap() override;
+
+  ObjectType Type() const override { return ObjectType::Bitmap; }
+
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  std::uint16_t BitsPerPixel() const { return bitsPerPixel_; }
+  bool TopDown() const { return topDown_; }
+  bool IsDibSection() const { return isDibSection_; }
+  std::size_t Stride() const { return stride_; }
+
+  std::span<std::uint8_t> Bits() { return bits_; }
+  std::span<const std::uint8_t> Bits() const { return bits_; }
+
+  // Row y counted from the visual top, whatever the memory order.
+  std::span<std::uint8_t> Row(std::int32_t y);
+  std::span<const std::uint8_t> Row(std::int32_t y) const;
+
+  // 32-bit bitmaps only; (x, y) from the visual top-left, must be inside.
+  std::uint32_t Pixel(std::int32_t x, std::int32_t y) const;
+  void SetPixelWord(std::int32_t x, std::int32_t y, std::uint32_t word);
+
+  // Colour table of bitmaps of 8 bits or fewer.
+  std::vector<RgbQuad>& Palette() { return palette_; }
+  const std::vector<RgbQuad>& Palette() const { return palette_; }
+
+  // The device context this bitmap is selected into, if any.
+  DeviceContext* SelectedInto() const { return selectedInto_; }
+
+ private:
+  friend class DeviceContext;
+  Bitmap() = default;
+
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::uint16_t bitsPerPixel_ = 32;
+  bool topDown_ = false;
+  bool isDibSection_ = true;
+  std::size_t stride_ = 0;
+  std::vector<std::uint8_t> bits_;
+  std::vector<RgbQuad> palette_;
+  DeviceContext* selectedInto_ = nullptr;
+};
+
+}  // namespace wl::gdi
