@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,11 @@
 #include "platform/ui/control_host.h"
 
 namespace wl::controls {
+
+namespace themes {
+struct Theme;
+}
+class PanelCache;
 
 using gdi::Colour;
 
@@ -113,7 +120,7 @@ class LumenButton final : public ui::ControlHostClient {
   void SaveProperties(ui::PropertyBag& bag) const;
   void Shutdown();
 
-  // Painting
+  // Painting. Draws only; it does not show the surface (see Redraw()).
   void DrawButton();
 
   // Host notifications
@@ -155,8 +162,15 @@ class LumenButton final : public ui::ControlHostClient {
   ui::ControlHost& Host() { return host_; }
 
  private:
-  void Changed(std::string_view propertyName);  // notify and redraw
+  // Redraws outside the host's paint request: DrawButton() draws over what the
+  // surface holds, then the host is asked to show the surface. DrawButton()
+  // itself only draws; HostPaint() calls it directly because the host shows
+  // the surface after the paint request on its own.
+  void Redraw();
+  void Changed(std::string_view propertyName);  // notify the host, then Redraw()
   void StartOrStopCheckTimer();
+  bool IsEnabled() const { return Enabled_ != kFalse; }
+  std::string IconMessageTitle() const;
 
   ui::ControlHost& host_;
 
@@ -185,6 +199,21 @@ class LumenButton final : public ui::ControlHostClient {
   VbBool FocusDottedRect_ = kFalse;
   std::int32_t RoundedValue_ = 0;
   gdi::Rect GradientRect_{};
+
+  // Painting (draw_button.cpp)
+  struct RegionShape {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t corner = 0;
+    friend bool operator==(const RegionShape&, const RegionShape&) = default;
+  };
+  // The window region is handed to the host only when its shape changes, so
+  // that the host's repaint after a new region cannot start a chain of paints.
+  bool ApplyWindowRegion();  // false when the surface size cannot be rounded
+  void DrawThemeLooks(const themes::Theme& theme);
+  std::optional<RegionShape> appliedRegion_;
+  // Four-corner blends already computed, by size and corner colours (gradient.cpp).
+  std::shared_ptr<PanelCache> panelCache_;
 };
 
 }  // namespace wl::controls

@@ -22,6 +22,8 @@ class Bitmap final : public GdiObject {
   // that does not fit in 31 bits.
   static std::unique_ptr<Bitmap> Create(std::int32_t width, std::int32_t height, std::uint16_t bitsPerPixel,
                                         bool topDown, bool isDibSection);
+  // A copy of size, layout, palette and pixels, selected nowhere.
+  std::unique_ptr<Bitmap> Clone() const;
   ~Bitmap() override;
 
   ObjectType Type() const override { return ObjectType::Bitmap; }
@@ -36,13 +38,17 @@ class Bitmap final : public GdiObject {
   std::span<std::uint8_t> Bits() { return bits_; }
   std::span<const std::uint8_t> Bits() const { return bits_; }
 
-  // Row y counted from the visual top, whatever the memory order.
+  // Row y counted from the visual top, whatever the memory order; empty
+  // outside the bitmap.
   std::span<std::uint8_t> Row(std::int32_t y);
   std::span<const std::uint8_t> Row(std::int32_t y) const;
 
-  // 32-bit bitmaps only; (x, y) from the visual top-left, must be inside.
+  // 32-bit bitmaps only; (x, y) from the visual top-left. Outside the bitmap
+  // (or on other depths) Pixel gives 0 and SetPixelWord does nothing.
   std::uint32_t Pixel(std::int32_t x, std::int32_t y) const;
   void SetPixelWord(std::int32_t x, std::int32_t y, std::uint32_t word);
+  // Every pixel of a 32-bit bitmap set to word.
+  void Fill(std::uint32_t word);
 
   // Colour table of bitmaps of 8 bits or fewer.
   std::vector<RgbQuad>& Palette() { return palette_; }
@@ -53,7 +59,14 @@ class Bitmap final : public GdiObject {
 
  private:
   friend class DeviceContext;
-  Bitmap() = default;
+  struct Key {
+    explicit Key() = default;
+  };
+
+ public:
+  explicit Bitmap(Key) {}
+
+ private:
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
@@ -64,6 +77,8 @@ class Bitmap final : public GdiObject {
   std::vector<std::uint8_t> bits_;
   std::vector<RgbQuad> palette_;
   DeviceContext* selectedInto_ = nullptr;
+  // Set on a memory context's own 1 x 1 stock bitmap: it can only go back into that context.
+  const DeviceContext* stockOwner_ = nullptr;
 };
 
 }  // namespace wl::gdi

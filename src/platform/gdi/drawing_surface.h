@@ -8,12 +8,18 @@
 #include "platform/gdi/colour.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/std_font.h"
+#include "platform/gdi/text_renderer.h"
 
 namespace wl::gdi {
 
 // The button's drawing surface: a 32-bit bitmap selected into its own memory
 // context, measured in pixels, with a pen/text colour, a back colour, a print
 // position and a font. No persistent redraw buffer: its owner repaints on request.
+// Scale in pixels, transparent fill, one-pixel solid pen, transparent text
+// background. Coordinates are rounded to whole pixels, halves to even. Like
+// the platform's fills, clearing leaves alpha 0 in every pixel; pen, point
+// and text pixels get alpha 0 as well. A size below 1 is kept as the
+// reported size over a 1 x 1 bitmap. The bitmap's rows are top-down.
 class DrawingSurface {
  public:
   static constexpr Colour kButtonFace = MakeColour(0xF0, 0xF0, 0xF0);
@@ -37,6 +43,7 @@ class DrawingSurface {
   void SetBackColor(Colour colour);  // clears the surface to it
   void Cls();                        // fills with the back colour, print position to 0, 0
 
+  // Both leave the print position at the (end) point, as the platform does.
   void Line(double x1, double y1, double x2, double y2, Colour colour);  // end point not drawn
   void PSet(double x, double y, Colour colour);
 
@@ -54,10 +61,16 @@ class DrawingSurface {
   void Print(std::string_view text);
 
  private:
+  void Fill(Colour colour);
+
   std::unique_ptr<DeviceContext> dc_;
   std::unique_ptr<Bitmap> bitmap_;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  Colour foreColour_ = 0;
   Colour backColour_ = kButtonFace;
   FontRef font_;
+  mutable TextRenderer text_;  // measuring keeps the resolved font
   double currentX_ = 0;
   double currentY_ = 0;
 };

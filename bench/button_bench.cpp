@@ -1,0 +1,127 @@
+// One full redraw of a LumenButton (region, font, looks, caption) against a
+// Qt push button of the same size painted with the Fusion style into an image.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <memory>
+#include <string>
+
+#include "controls/lumen_button/lumen_button.h"
+#include "platform/gdi/drawing_surface.h"
+#include "platform/ui/control_host.h"
+
+namespace {
+
+using wl::controls::LumenButton;
+
+class IdleTimer final : public wl::ui::Timer {
+ public:
+  void SetInterval(std::int32_t milliseconds) override { interval_ = milliseconds; }
+  std::int32_t Interval() const override { return interval_; }
+  void SetEnabled(bool enabled) override { enabled_ = enabled; }
+  bool Enabled() const override { return enabled_; }
+  void SetHandler(std::function<void()>) override {}
+
+ private:
+  std::int32_t interval_ = 0;
+  bool enabled_ = false;
+};
+
+class SilentBoxes final : public wl::ui::MessageBoxes {
+ public:
+  wl::ui::MessageResult Show(const std::string&, wl::ui::MessageButtons, wl::ui::MessageIcon,
+                             const std::string&) override {
+    return wl::ui::MessageResult::Ok;
+  }
+};
+
+// A host with a surface and nothing else going on.
+class BenchHost final : public wl::ui::ControlHost {
+ public:
+  BenchHost(std::int32_t width, std::int32_t height) : surface_(width, height) {}
+  wl::gdi::DrawingSurface& Surface() override { return surface_; }
+  void PresentSurface() override {}
+  wl::ui::WindowId Window() const override { return {1}; }
+  void SetWindowRegion(std::unique_ptr<wl::gdi::Region> region, bool) override { region_ = std::move(region); }
+  std::string AmbientDisplayName() const override { return "buttonGet"; }
+  wl::gdi::FontRef AmbientFont() const override { return wl::gdi::MakeFont("Arial", 12, true); }
+  bool AmbientUserMode() const override { return false; }
+  void PropertyChanged(std::string_view) override {}
+  wl::ui::Timer& CheckTimer() override { return timer_; }
+  wl::gdi::Point CursorPos() const override { return {}; }
+  wl::ui::WindowId WindowFromPoint(wl::gdi::Point) const override { return {}; }
+  wl::ui::MessageBoxes& MessageBox() override { return boxes_; }
+  std::string ExeName() const override { return "button_bench"; }
+  wl::ui::AppVersion Version() const override { return {}; }
+
+ private:
+  wl::gdi::DrawingSurface surface_;
+  std::unique_ptr<wl::gdi::Region> region_;
+  IdleTimer timer_;
+  SilentBoxes boxes_;
+};
+
+void DrawButton(benchmark::State& state, std::int32_t theme, std::int32_t width, const char* caption) {
+  BenchHost host(width, 25);
+  LumenButton button(host);
+  button.InitDefaults();
+  button.SetCaption(caption);
+  button.SetForeColor(wl::gdi::MakeColour(0, 0xC0, 0));
+  button.SetFont(wl::gdi::MakeFont("Arial", 12, true));
+  button.SetTheme(theme);
+  button.HostPaint();
+  for (auto _ : state) {
+    button.DrawButton();
+    benchmark::DoNotOptimize(host.Surface().Pixels().Bits().data());
+  }
+}
+
+void BM_LumenButton_Silver_201x25(benchmark::State& state) { DrawButton(state, 5, 201, "Get Device"); }
+void BM_LumenButton_Steel_585x25(benchmark::State& state) { DrawButton(state, 1, 585, "Wirelark"); }
+// The same without a caption: the face alone.
+void BM_LumenButtonFace_Silver_201x25(benchmark::State& state) { DrawButton(state, 5, 201, ""); }
+void BM_LumenButtonFace_Steel_585x25(benchmark::State& state) { DrawButton(state, 1, 585, ""); }
+
+void QtPushButton(benchmark::State& state, std::int32_t width, const char* caption) {
+  QPushButton button(QString::fromUtf8(caption));
+  std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+  button.setStyle(fusion.get());
+  QFont font("Arial");
+  font.setPixelSize(16);
+  font.setBold(true);
+  button.setFont(font);
+  button.resize(width, 25);
+  button.ensurePolished();
+  QImage image(width, 25, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    button.render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
+void BM_QtPushButton_Fusion_201x25(benchmark::State& state) { QtPushButton(state, 201, "Get Device"); }
+void BM_QtPushButton_Fusion_585x25(benchmark::State& state) { QtPushButton(state, 585, "Wirelark"); }
+
+BENCHMARK(BM_LumenButton_Silver_201x25);
+BENCHMARK(BM_QtPushButton_Fusion_201x25);
+BENCHMARK(BM_LumenButton_Steel_585x25);
+BENCHMARK(BM_QtPushButton_Fusion_585x25);
+BENCHMARK(BM_LumenButtonFace_Silver_201x25);
+BENCHMARK(BM_LumenButtonFace_Steel_585x25);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/net/socket_types.h"
+
+namespace wl::app {
+
+// What the device exchange uses of the window's socket control.
+class DeviceSocket {
+ public:
+  virtual ~DeviceSocket() = default;
+  virtual net::SocketState State() const = 0;
+  virtual void Close() = 0;
+  virtual void SetRemoteHost(const std::string& host) = 0;
+  virtual void SetProtocol(net::SocketProtocol protocol) = 0;
+  virtual void SetRemotePort(std::int32_t port) = 0;
+  virtual void SetLocalPort(std::int32_t port) = 0;
+  // False when nothing could be sent.
+  virtual bool SendData(std::span<const std::uint8_t> data) = 0;
+  // The oldest received datagram; false and data empty when there is none.
+  virtual bool GetData(std::vector<std::uint8_t>& data) = 0;
+};
+
+}  // namespace wl::app

@@ -1,0 +1,177 @@
+#pragma once
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "controls/lumen_button/lumen_button.h"
+#include "platform/net/winsock_control.h"
+#include "platform/ui/qt_timer.h"
+#include "platform/ui/random_generator.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace wl::ui {
+class ControlWidget;
+class MessageBoxes;
+class SingleInstance;
+class StretchedImage;
+}  // namespace wl::ui
+
+namespace wl::app {
+
+// The application title, by which a second start finds the running instance.
+inline constexpr std::string_view kApplicationTitle = "QK Wirelark";
+
+// The program's only window: the device list and edit boxes, eight
+// LumenButton instances as title bar, exit button, command buttons and version
+// strip, the socket, two timers, the labels, the stretched background and the
+// hidden service panel. Coordinates in comments and tables are twips; the
+// window works in pixels at 15 twips each.
+class FrmBroadcase final : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kTwipsPerPixel = 15;
+  static constexpr int kClientWidthTwips = 9465;
+  static constexpr int kClientHeightTwips = 6000;
+  static constexpr int kImageHeightTwips = 5955;
+  static constexpr int kServiceImageHeightTwips = 6675;  // Image1 in the service mode
+
+  // Creates every control and restores the buttons' stored values. Timer1
+  // runs from here on; the socket stays closed.
+  FrmBroadcase(ui::MessageBoxes& messageBoxes, ui::SingleInstance& instance);
+  ~FrmBroadcase() override;
+
+  // The load handler: centres the window on the screen by its outer size,
+  // checks for a running instance and seeds the random generator. False when
+  // another instance runs: the program is to end without showing the window.
+  bool Form_Load();
+
+  // X and Y of the pending press on lbCaption, 0 when there is none.
+  std::int16_t fi_MouseX = 0;
+  std::int16_t fi_MouseY = 0;
+
+  // Whether the MAC row (below the normal client area) takes the focus, by
+  // Tab or otherwise: only while the service mode is open.
+  void SetMacRowReachable(bool reachable);
+
+  // Controls, by their names.
+  ui::StretchedImage* Image1() const { return Image1_; }
+  controls::LumenButton& lbCaption() { return *lbCaption_.button; }
+  controls::LumenButton& buttonExit() { return *buttonExit_.button; }
+  controls::LumenButton& buttonGet() { return *buttonGet_.button; }
+  controls::LumenButton& buttonModify() { return *buttonModify_.button; }
+  controls::LumenButton& LumenButton1() { return *LumenButton1_.button; }
+  controls::LumenButton& LumenButton2() { return *LumenButton2_.button; }
+  controls::LumenButton& lbJTAG() { return *lbJTAG_.button; }
+  controls::LumenButton& buttonModifyMAC() { return *buttonModifyMAC_.button; }
+  // The button hosted under that name, or nullptr.
+  controls::LumenButton* FindButton(std::string_view name);
+  QListWidget* listIP() const { return listIP_; }
+  QLineEdit* txtGetIP() const { return txtGetIP_; }
+  QLineEdit* txtGetMask() const { return txtGetMask_; }
+  QLineEdit* txtGetMAC() const { return txtGetMAC_; }
+  QLineEdit* txtOldMAC() const { return txtOldMAC_; }
+  QCheckBox* chkRandom() const { return chkRandom_; }
+  ui::QtTimer& Timer1() { return Timer1_; }
+  ui::QtTimer& Timer2() { return Timer2_; }
+  net::WinsockControl& Winsock3() { return Winsock3_; }
+  ui::RandomGenerator& Random() { return random_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // A LumenButton and the control host that gives it its window.
+  struct ButtonSite {
+    ui::ControlWidget* widget = nullptr;
+    std::unique_ptr<controls::LumenButton> button;
+  };
+
+  void CreateControls();
+  void CreateButtons();
+  ButtonSite CreateButton(std::string_view name, const class DesignData& design);
+  void SetTabOrder();
+  void ConnectEvents();
+  void LoadWindowPictures();
+  void BringToFront();
+
+  bool CheckPrevInstance(QWidget& window);
+
+  // Event handlers of this window's controls.
+  void lbCaption_MouseDown(std::int16_t& Button, std::int16_t& Shift, float& X, float& Y);
+  void lbCaption_MouseUp(std::int16_t& Button, std::int16_t& Shift, float& X, float& Y);
+  void buttonExit_Click();
+
+  // Handlers of the device protocol, the device list, the edit boxes, the
+  // service mode and the service panel; they do nothing yet.
+  void buttonGet_Click() {}
+  void buttonModify_Click() {}
+  void buttonModifyMAC_Click() {}
+  void lbJTAG_Click() {}
+  void LumenButton2_Click() {}
+  void listIP_Click() {}
+  void listIP_DblClick() {}
+  void txtGetIP_KeyPress(std::int16_t& /*KeyAscii*/) {}
+  void Timer1_Timer() {}
+  void Timer2_Timer() {}
+  void Winsock3_DataArrival(std::int32_t /*bytesTotal*/) {}
+  void cmdConnect_Click() {}
+  void cmdGetIO_Click() {}
+  void cmdSetIO_Click() {}
+  void cmdSetHL_Click() {}
+  void cmdGetUserCode_Click() {}
+  void cmdSetUserCode_Click() {}
+
+  ui::MessageBoxes& messageBoxes_;
+  ui::SingleInstance& instance_;
+  ui::RandomGenerator random_;
+  std::string fs_Command;
+
+  ui::StretchedImage* Image1_ = nullptr;
+  ButtonSite lbCaption_;
+  ButtonSite buttonExit_;
+  ButtonSite buttonGet_;
+  QLabel* Label1_ = nullptr;
+  QLabel* Label2_ = nullptr;
+  QLabel* Label3_ = nullptr;
+  QListWidget* listIP_ = nullptr;
+  QLabel* Label5_ = nullptr;
+  QLineEdit* txtGetIP_ = nullptr;
+  QLabel* Label4_ = nullptr;
+  QLineEdit* txtGetMask_ = nullptr;
+  ButtonSite buttonModify_;
+  ButtonSite LumenButton1_;
+  ButtonSite LumenButton2_;
+  ButtonSite lbJTAG_;
+  QCheckBox* chkRandom_ = nullptr;
+  QLabel* Label10_ = nullptr;
+  QLabel* Label9_ = nullptr;
+  QLineEdit* txtGetMAC_ = nullptr;
+  ButtonSite buttonModifyMAC_;
+  QPushButton* cmdConnect_ = nullptr;
+  QLabel* lblStatus_ = nullptr;
+  QLabel* Label7_ = nullptr;
+  QLineEdit* txtIO_ = nullptr;
+  QPushButton* cmdGetIO_ = nullptr;
+  QPushButton* cmdSetIO_ = nullptr;
+  QLabel* Label6_ = nullptr;
+  QLineEdit* txtHL_ = nullptr;
+  QPushButton* cmdSetHL_ = nullptr;
+  QLabel* Label8_ = nullptr;
+  QLineEdit* txtUserCode_ = nullptr;
+  QPushButton* cmdGetUserCode_ = nullptr;
+  QPushButton* cmdSetUserCode_ = nullptr;
+  QLabel* lblOldMAC_ = nullptr;
+  QLineEdit* txtOldMAC_ = nullptr;
+  ui::QtTimer Timer1_{500};
+  ui::QtTimer Timer2_{3000};
+  net::WinsockControl Winsock3_;
+};
+
+}  // namespace wl::app

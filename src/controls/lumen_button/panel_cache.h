@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/gdi/colour.h"
+
+namespace wl::controls {
+
+// A computed four-corner blend as a 24-bit bottom-up bitmap: rows of
+// width x 3 bytes padded to four, the panel's bottom row first.
+struct PanelBlock {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::size_t stride = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
+struct PanelKey {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  gdi::Colour topLeft = 0;
+  gdi::Colour topRight = 0;
+  gdi::Colour bottomLeft = 0;
+  gdi::Colour bottomRight = 0;
+  friend bool operator==(const PanelKey&, const PanelKey&) = default;
+};
+
+// The blends a button has drawn, so that a redraw in the same look does not
+// compute them again. A handful of entries (the panels of every look of a
+// theme); when full it starts over.
+class PanelCache {
+ public:
+  static constexpr std::size_t kMaxEntries = 32;
+  // Panels larger than this are computed on each call instead of kept.
+  static constexpr std::int64_t kMaxPixels = 1 << 16;
+
+  const PanelBlock* Find(const PanelKey& key) const;
+  const PanelBlock& Insert(const PanelKey& key, PanelBlock block);
+
+ private:
+  struct Entry {
+    PanelKey key;
+    PanelBlock block;
+  };
+  std::vector<Entry> entries_;
+};
+
+}  // namespace wl::controls

@@ -1,0 +1,100 @@
+#include "platform/picture/jpeg_picture.h"
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace wl::gdi {
+namespace {
+
+struct ErrorManager {
+  jpeg_error_mgr base{};
+  std::jmp_buf jump{};
+};
+
+[[noreturn]] void ExitOnError(j_common_ptr info) {
+  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+  std::longjmp(errors->jump, 1);
+}
+
+void IgnoreMessage(j_common_ptr) {}
+
+// Everything the decoder touches between setjmp and a possible longjmp lives
+// here, on the heap, so that no automatic object is left indeterminate or has
+// its destructor skipped.
+struct DecodeState {
+  jpeg_decompress_struct info{};
+  ErrorManager errors{};
+  bool created = false;
+  std::unique_ptr<Bitmap> bitmap;
+
+  ~DecodeState() {
+    if (created) jpeg_destroy_decompress(&info);
+  }
+};
+
+// The largest reduction 1/denominator (1, 2, 4 or 8) that keeps at least the
+// wanted size.
+unsigned ReductionFor(const jpeg_decompress_struct& info, std::int32_t minWidth, std::int32_t minHeight) {
+  unsigned denominator = 1;
+  while (denominator < 8) {
+    const unsigned next = denominator * 2;
+    const auto reducedWidth = static_cast<std::int64_t>((info.image_width + next - 1) / next);
+    const auto reducedHeight = static_cast<std::int64_t>((info.image_height + next - 1) / next);
+    if (reducedWidth < minWidth || reducedHeight < minHeight) break;
+    denominator = next;
+  }
+  return denominator;
+}
+
+bool DecodeInto(DecodeState& state, std::span<const std::uint8_t> bytes, std::int32_t minWidth,
+                std::int32_t minHeight) {
+  jpeg_decompress_struct& info = state.info;
+  info.err = jpeg_std_error(&state.errors.base);
+  state.errors.base.error_exit = ExitOnError;
+  state.errors.base.output_message = IgnoreMessage;
+  if (setjmp(state.errors.jump) != 0) return false;
+
+  jpeg_create_decompress(&info);
+  state.created = true;
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+  if (info.jpeg_color_space != JCS_GRAYSCALE && info.jpeg_color_space != JCS_YCbCr &&
+      info.jpeg_color_space != JCS_RGB) {
+    return false;
+  }
+  if (std::int64_t{info.image_width} * info.image_height > kMaxJpegPixels) return false;
+  info.out_color_space = JCS_EXT_BGRX;
+  if (minWidth > 0 || minHeight > 0) {
+    info.scale_num = 1;
+    info.scale_denom = ReductionFor(info, minWidth, minHeight);
+  }
+  jpeg_start_decompress(&info);
+
+  const auto width = static_cast<std::int32_t>(info.output_width);
+  const auto height = static_cast<std::int32_t>(info.output_height);
+  state.bitmap = Bitmap::Create(width, height, 32, false, true);
+  if (!state.bitmap) return false;
+  while (info.output_scanline < info.output_height) {
+    std::span<std::uint8_t> row = state.bitmap->Row(static_cast<std::int32_t>(info.output_scanline));
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_read_scanlines(&info, rows, 1);
+    for (std::size_t x = 3; x < row.size(); x += 4) row[x] = 0;
+  }
+  jpeg_finish_decompress(&info);
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes, std::int32_t minWidth,
+                                   std::int32_t minHeight) {
+  if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return nullptr;
+  auto state = std::make_unique<DecodeState>();
+  if (!DecodeInto(*state, bytes, minWidth, minHeight)) return nullptr;
+  return std::move(state->bitmap);
+}
+
+}  // namespace wl::gdi
