@@ -34,7 +34,7 @@ struct ButtonSpec {
 };
 
 // What the control's surface shows after: a new instance's initial values,
-// the spec's properties (a disabled control has its theme set again while
+// the requested properties (a disabled control has its theme set again while
 // disabled, as a load of stored properties does, so that it gets the theme's
 // disabled caption colour), a paint request, then the flags through the
 // control's notifications in the order a user brings them about: the cursor

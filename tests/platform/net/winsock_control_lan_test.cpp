@@ -103,7 +103,7 @@ TEST_F(WinsockLan, BroadcastDiscoveryGetsTheDeviceRecord) {
   EXPECT_EQ(received[0].to_address, "255.255.255.255");
   EXPECT_EQ(received[0].from_address, test::kHostAddress);
   EXPECT_EQ(received[0].from_port, 1260);
-  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(errors_.empty()) << "first error " << (errors_.empty() ? 0 : errors_.front());
 }
 
 TEST_F(WinsockLan, BroadcastReachesEveryDevice) {
@@ -268,14 +268,15 @@ TEST_F(WinsockLan, TcpConnectsToPort102AndExchangesBytes) {
   const Bytes frame{0x8F, 0x05, 0xB5, 0x00, 0x01, 0x4B, 0x01};
   ASSERT_TRUE(socket.SendData(frame));
   ASSERT_TRUE(device.WaitFor(LoggedDatagram::Kind::Tcp, 1, 5s));
-  ASSERT_TRUE(WaitUntil([&] { return socket.BytesReceived() == static_cast<std::int32_t>(frame.size()); }, 5s));
+  // DataArrival is raised from the event loop after the bytes are queued.
+  ASSERT_TRUE(WaitUntil(
+      [&] { return socket.BytesReceived() == static_cast<std::int32_t>(frame.size()) && !arrivals_.empty(); }, 5s));
   Bytes echo;
   ASSERT_TRUE(socket.GetData(echo));
   EXPECT_EQ(echo, frame);
-  EXPECT_FALSE(arrivals_.empty());
   socket.Close();
   EXPECT_EQ(socket.State(), SocketState::Closed);
-  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(errors_.empty()) << "first error " << (errors_.empty() ? 0 : errors_.front());
 }
 
 TEST_F(WinsockLan, TcpConnectWithoutListenerEndsInError) {
