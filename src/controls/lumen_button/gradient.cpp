@@ -57,17 +57,18 @@ Span VisibleRange(std::int32_t origin, std::int32_t count, std::int32_t limit) {
   return {static_cast<std::int32_t>(begin), static_cast<std::int32_t>(end)};
 }
 
-gdi::BitmapInfo RowsHeader(std::int32_t width, std::int32_t height) {
+gdi::BitmapInfo RowsHeader(std::int32_t width, std::int32_t height, std::uint16_t bitsPerPixel) {
   gdi::BitmapInfo info;
   info.bmiHeader.biSize = 40;
   info.bmiHeader.biWidth = width;
   info.bmiHeader.biHeight = height;  // bottom-up
   info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biBitCount = bitsPerPixel;
   info.bmiHeader.biCompression = static_cast<std::uint32_t>(gdi::Compression::Rgb);
   return info;
 }
 
+// Rows of 24-bit pixels, padded to four bytes.
 std::size_t RowBytes(std::int32_t width) { return (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3}; }
 
 // The blend's corner colours and the steps down its left and right columns.
@@ -85,24 +86,29 @@ struct Corners {
         rightSteps(StepsBetween(topRight, TripletOf(br), height)),
         width(width) {}
 
-  // Pixels [begin, end) of row i, three bytes each in blue, green, red order.
-  void FillRow(std::int32_t i, std::int32_t begin, std::int32_t end, std::uint8_t* out) const {
+  // Pixels [begin, end) of row i in blue, green, red order, bytesPerPixel
+  // apart: 3, or 4 with a zero fourth byte.
+  void FillRow(std::int32_t i, std::int32_t begin, std::int32_t end, std::uint8_t* out,
+               std::size_t bytesPerPixel) const {
     const ColourTriplet left = EntryAt(topLeft, leftSteps, i);
     const ChannelSteps across = StepsBetween(left, EntryAt(topRight, rightSteps, i), width);
-    for (std::int32_t j = begin; j < end; ++j) {
+    for (std::int32_t j = begin; j < end; ++j, out += bytesPerPixel) {
       const ColourTriplet pixel = EntryAt(left, across, j);
-      *out++ = pixel.blue;
-      *out++ = pixel.green;
-      *out++ = pixel.red;
+      out[0] = pixel.blue;
+      out[1] = pixel.green;
+      out[2] = pixel.red;
+      if (bytesPerPixel == 4) out[3] = 0;
     }
   }
 };
 
+// A kept panel holds 32-bit words, which the platform copies as they are:
+// the same pixels as 24-bit rows give, without unpacking them on every redraw.
 PanelBlock ComputePanel(const Corners& corners, std::int32_t width, std::int32_t height) {
-  PanelBlock block{width, height, RowBytes(width), {}};
+  PanelBlock block{width, height, static_cast<std::size_t>(width) * 4, {}};
   block.bytes.resize(block.stride * static_cast<std::size_t>(height));
   for (std::int32_t i = 0; i < height; ++i) {
-    corners.FillRow(i, 0, width, block.bytes.data() + block.stride * static_cast<std::size_t>(height - 1 - i));
+    corners.FillRow(i, 0, width, block.bytes.data() + block.stride * static_cast<std::size_t>(height - 1 - i), 4);
   }
   return block;
 }
@@ -169,7 +175,7 @@ bool LumenButton::DrawGradientFourColour(gdi::DeviceContext& ObjectHDC, std::int
     if (block == nullptr) block = &panelCache_->Insert(key, ComputePanel(corners, Width, Height));
     gdi::SetDIBitsToDevice(&ObjectHDC, Left, Top, static_cast<std::uint32_t>(Width),
                            static_cast<std::uint32_t>(Height), 0, 0, 0, static_cast<std::uint32_t>(Height),
-                           block->bytes, RowsHeader(Width, Height), gdi::kDibRgbColors);
+                           block->bytes, RowsHeader(Width, Height, 32), gdi::kDibRgbColors);
     return true;
   }
 
@@ -177,10 +183,10 @@ bool LumenButton::DrawGradientFourColour(gdi::DeviceContext& ObjectHDC, std::int
   const Span columns = VisibleRange(Left, Width, target->Width());
   const std::int32_t visibleWidth = columns.end - columns.begin;
   if (rows.begin == rows.end || visibleWidth == 0) return true;
-  const gdi::BitmapInfo info = RowsHeader(visibleWidth, 1);
+  const gdi::BitmapInfo info = RowsHeader(visibleWidth, 1, 24);
   std::vector<std::uint8_t> row(RowBytes(visibleWidth));
   for (std::int32_t i = rows.begin; i < rows.end; ++i) {
-    corners.FillRow(i, columns.begin, columns.end, row.data());
+    corners.FillRow(i, columns.begin, columns.end, row.data(), 3);
     gdi::SetDIBitsToDevice(&ObjectHDC, Left + columns.begin, Top + i, static_cast<std::uint32_t>(visibleWidth), 1,
                            0, 0, 0, 1, row, info, gdi::kDibRgbColors);
   }

@@ -7,8 +7,8 @@
 
 namespace wl::controls {
 
-// A computed four-corner blend as a 24-bit bottom-up bitmap: rows of
-// width x 3 bytes padded to four, the panel's bottom row first.
+// A computed four-corner blend as a 32-bit bottom-up bitmap: rows of width
+// words (blue, green, red, 0), the panel's bottom row first.
 struct PanelBlock {
   std::int32_t width = 0;
   std::int32_t height = 0;

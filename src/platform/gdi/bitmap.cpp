@@ -60,18 +60,6 @@ Bitmap::~Bitmap() {
   if (selectedInto_ != nullptr) selectedInto_->ForgetBitmap(this);
 }
 
-std::span<std::uint8_t> Bitmap::Row(std::int32_t y) {
-  if (y < 0 || y >= height_) return {};
-  const std::size_t memoryRow = static_cast<std::size_t>(topDown_ ? y : height_ - 1 - y);
-  return std::span<std::uint8_t>(bits_).subspan(memoryRow * stride_, stride_);
-}
-
-std::span<const std::uint8_t> Bitmap::Row(std::int32_t y) const {
-  if (y < 0 || y >= height_) return {};
-  const std::size_t memoryRow = static_cast<std::size_t>(topDown_ ? y : height_ - 1 - y);
-  return std::span<const std::uint8_t>(bits_).subspan(memoryRow * stride_, stride_);
-}
-
 std::uint32_t Bitmap::Pixel(std::int32_t x, std::int32_t y) const {
   if (bitsPerPixel_ != 32 || x < 0 || x >= width_ || y < 0 || y >= height_) return 0;
   return raster::LoadWord(Row(y).data() + static_cast<std::size_t>(x) * 4);
@@ -84,7 +72,9 @@ void Bitmap::SetPixelWord(std::int32_t x, std::int32_t y, std::uint32_t word) {
 
 void Bitmap::Fill(std::uint32_t word) {
   if (bitsPerPixel_ != 32) return;
-  for (std::int32_t y = 0; y < height_; ++y) raster::FillWords(Row(y).data(), static_cast<std::size_t>(width_), word);
+  const std::span<const std::uint8_t> first = Row(0);
+  raster::FillWords(Row(0).data(), static_cast<std::size_t>(width_), word);
+  for (std::int32_t y = 1; y < height_; ++y) std::copy(first.begin(), first.end(), Row(y).begin());
 }
 
 }  // namespace wl::gdi

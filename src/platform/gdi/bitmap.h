@@ -39,9 +39,15 @@ class Bitmap final : public GdiObject {
   std::span<const std::uint8_t> Bits() const { return bits_; }
 
   // Row y counted from the visual top, whatever the memory order; empty
-  // outside the bitmap.
-  std::span<std::uint8_t> Row(std::int32_t y);
-  std::span<const std::uint8_t> Row(std::int32_t y) const;
+  // outside the bitmap. Inline: the raster looks rows up for every span.
+  std::span<std::uint8_t> Row(std::int32_t y) {
+    if (y < 0 || y >= height_) return {};
+    return std::span<std::uint8_t>(bits_).subspan(MemoryRow(y) * stride_, stride_);
+  }
+  std::span<const std::uint8_t> Row(std::int32_t y) const {
+    if (y < 0 || y >= height_) return {};
+    return std::span<const std::uint8_t>(bits_).subspan(MemoryRow(y) * stride_, stride_);
+  }
 
   // 32-bit bitmaps only; (x, y) from the visual top-left. Outside the bitmap
   // (or on other depths) Pixel gives 0 and SetPixelWord does nothing.
@@ -62,6 +68,7 @@ class Bitmap final : public GdiObject {
   struct Key {
     explicit Key() = default;
   };
+  std::size_t MemoryRow(std::int32_t y) const { return static_cast<std::size_t>(topDown_ ? y : height_ - 1 - y); }
 
  public:
   explicit Bitmap(Key) {}

@@ -176,10 +176,8 @@ int SetDIBitsToDevice(DeviceContext* dc, std::int32_t xDest, std::int32_t yDest,
     const std::int64_t k = source->TopDown() ? band - 1 - offset : offset;
     source->Format().DecodeRow(source->MemoryRow(k), static_cast<std::int32_t>(sxLo),
                                static_cast<std::int32_t>(sxHi - sxLo), words.data());
-    std::uint8_t* out = target->Row(static_cast<std::int32_t>(y)).data();
-    for (std::int64_t sx = sxLo; sx < sxHi; ++sx) {
-      raster::StoreWord(out + static_cast<std::size_t>(sx + xOffset) * 4, words[static_cast<std::size_t>(sx - sxLo)]);
-    }
+    std::memcpy(target->Row(static_cast<std::int32_t>(y)).data() + static_cast<std::size_t>(sxLo + xOffset) * 4,
+                words.data(), words.size() * 4);
   }
   return result;
 }

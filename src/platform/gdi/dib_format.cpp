@@ -125,12 +125,14 @@ void PixelFormat::DecodeRow(std::span<const std::uint8_t> row, std::int32_t x0, 
         out[i] = (red_.Expand(v) << 16) | (green_.Expand(v) << 8) | blue_.Expand(v);
       }
       return;
-    case 24:
-      for (std::int32_t i = 0; i < count; ++i) {
-        const std::size_t at = static_cast<std::size_t>(x0 + i) * 3;
-        out[i] = (std::uint32_t{p[at + 2]} << 16) | (std::uint32_t{p[at + 1]} << 8) | std::uint32_t{p[at]};
-      }
+    case 24: {
+      // A pixel and the first byte of the next one in one load, masked; the
+      // last pixel byte by byte, as the row may end right after it.
+      const std::uint8_t* at = p + static_cast<std::size_t>(x0) * 3;
+      for (std::int32_t i = 0; i + 1 < count; ++i, at += 3) out[i] = raster::LoadWord(at) & 0x00FFFFFFu;
+      if (count > 0) out[count - 1] = (std::uint32_t{at[2]} << 16) | (std::uint32_t{at[1]} << 8) | std::uint32_t{at[0]};
       return;
+    }
     default:
       if (!bitFields_) {
         std::memcpy(out, p + static_cast<std::size_t>(x0) * 4, static_cast<std::size_t>(count) * 4);

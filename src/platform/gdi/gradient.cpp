@@ -1,5 +1,7 @@
 // GradientFill in the two rectangle modes.
 #include <algorithm>
+#include <array>
+#include <span>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -37,26 +39,19 @@ class ChannelStepper {
   std::int64_t stepQ_, stepR_, q_, r_;
 };
 
-// The pixel words of the ramp from vertex a (pos 0) towards b (pos len),
-// starting at pos: each channel's high byte, alpha included.
-class Ramp {
- public:
-  Ramp(const TriVertex& a, const TriVertex& b, std::int64_t len, std::int64_t pos)
-      : alpha_(a.Alpha, b.Alpha, len, pos),
-        red_(a.Red, b.Red, len, pos),
-        green_(a.Green, b.Green, len, pos),
-        blue_(a.Blue, b.Blue, len, pos) {}
-  std::uint32_t Word() const { return (alpha_.High() << 24) | (red_.High() << 16) | (green_.High() << 8) | blue_.High(); }
-  void Next() {
-    alpha_.Next();
-    red_.Next();
-    green_.Next();
-    blue_.Next();
+// Writes count pixel words of the ramp from vertex a (pos 0) towards b
+// (pos len), starting at pos: each channel's high byte, alpha included. One
+// pass per channel, so that each pass keeps its stepper in registers.
+void WriteRamp(const TriVertex& a, const TriVertex& b, std::int64_t len, std::int64_t pos, std::uint8_t* out,
+               std::size_t count) {
+  // Byte k of a little-endian word 0xAARRGGBB.
+  const std::array<std::array<std::uint16_t, 2>, 4> channels{
+      {{a.Blue, b.Blue}, {a.Green, b.Green}, {a.Red, b.Red}, {a.Alpha, b.Alpha}}};
+  for (std::size_t k = 0; k < channels.size(); ++k) {
+    ChannelStepper stepper(channels[k][0], channels[k][1], len, pos);
+    for (std::size_t i = 0; i < count; ++i, stepper.Next()) out[i * 4 + k] = static_cast<std::uint8_t>(stepper.High());
   }
-
- private:
-  ChannelStepper alpha_, red_, green_, blue_;
-};
+}
 
 void FillRect(Bitmap& target, const TriVertex& v0, const TriVertex& v1, GradientMode mode) {
   const std::int64_t left = std::min(v0.x, v1.x);
@@ -73,17 +68,19 @@ void FillRect(Bitmap& target, const TriVertex& v0, const TriVertex& v1, Gradient
 
   if (mode == GradientMode::RectH) {
     const bool firstIsLeft = v0.x <= v1.x;
-    Ramp ramp(firstIsLeft ? v0 : v1, firstIsLeft ? v1 : v0, right - left, x0 - left);
-    std::vector<std::uint8_t> row(count * 4);
-    for (std::size_t i = 0; i < count; ++i, ramp.Next()) raster::StoreWord(row.data() + i * 4, ramp.Word());
-    for (std::int64_t y = y0; y < y1; ++y) {
-      std::copy(row.begin(), row.end(), target.Row(static_cast<std::int32_t>(y)).data() + x0 * 4);
+    // The first row gets the ramp, the others a copy of it.
+    const std::span<std::uint8_t> first = target.Row(static_cast<std::int32_t>(y0)).subspan(x0 * 4, count * 4);
+    WriteRamp(firstIsLeft ? v0 : v1, firstIsLeft ? v1 : v0, right - left, x0 - left, first.data(), count);
+    for (std::int64_t y = y0 + 1; y < y1; ++y) {
+      std::copy(first.begin(), first.end(), target.Row(static_cast<std::int32_t>(y)).data() + x0 * 4);
     }
   } else {
     const bool firstIsTop = v0.y <= v1.y;
-    Ramp ramp(firstIsTop ? v0 : v1, firstIsTop ? v1 : v0, bottom - top, y0 - top);
-    for (std::int64_t y = y0; y < y1; ++y, ramp.Next()) {
-      raster::FillWords(target.Row(static_cast<std::int32_t>(y)).data() + x0 * 4, count, ramp.Word());
+    std::vector<std::uint8_t> rowWords(static_cast<std::size_t>(y1 - y0) * 4);
+    WriteRamp(firstIsTop ? v0 : v1, firstIsTop ? v1 : v0, bottom - top, y0 - top, rowWords.data(), y1 - y0);
+    for (std::int64_t y = y0; y < y1; ++y) {
+      raster::FillWords(target.Row(static_cast<std::int32_t>(y)).data() + x0 * 4, count,
+                        raster::LoadWord(rowWords.data() + (y - y0) * 4));
     }
   }
 }

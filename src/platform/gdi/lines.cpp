@@ -46,6 +46,16 @@ void DrawLine(Bitmap& target, std::int64_t x1, std::int64_t y1, std::int64_t x2,
   const std::int64_t dx = x2 - x1;
   const std::int64_t dy = y2 - y1;
   if (dx == 0 && dy == 0) return;
+  // Level and upright lines are spans: the same pixels as the walk below
+  // gives them, without stepping the minor coordinate pixel by pixel.
+  if (dy == 0) {
+    raster::FillSpan(target, y1, dx > 0 ? x1 : x2 + 1, dx > 0 ? x2 : x1 + 1, word);
+    return;
+  }
+  if (dx == 0) {
+    raster::FillColumn(target, x1, dy > 0 ? y1 : y2 + 1, dy > 0 ? y2 : y1 + 1, word);
+    return;
+  }
   const std::int64_t width = target.Width();
   const std::int64_t height = target.Height();
   if (std::llabs(dx) >= std::llabs(dy)) {

@@ -16,15 +16,17 @@ inline std::uint32_t LoadWord(const std::uint8_t* p) {
 
 inline void StoreWord(std::uint8_t* p, std::uint32_t word) { std::memcpy(p, &word, sizeof word); }
 
-// Sets count words from p on; copies doubling runs so that long rows go at memcpy speed.
+// Sets count words from p on. Long runs go in blocks of sixteen words from a
+// prepared pattern: copies of a fixed size compile to a few vector stores,
+// where a word-by-word loop would store one pixel at a time.
 inline void FillWords(std::uint8_t* p, std::size_t count, std::uint32_t word) {
-  if (count == 0) return;
-  StoreWord(p, word);
-  for (std::size_t done = 1; done < count;) {
-    const std::size_t n = done < count - done ? done : count - done;
-    std::memcpy(p + done * 4, p, n * 4);
-    done += n;
+  constexpr std::size_t kBlockWords = 16;
+  if (count >= kBlockWords) {
+    std::uint8_t block[kBlockWords * 4];
+    for (std::size_t i = 0; i < kBlockWords; ++i) StoreWord(block + i * 4, word);
+    for (; count >= kBlockWords; count -= kBlockWords, p += sizeof block) std::memcpy(p, block, sizeof block);
   }
+  for (std::size_t i = 0; i < count; ++i) StoreWord(p + i * 4, word);
 }
 
 // Bytes of one DIB row: width x depth bits, padded to four bytes.
@@ -46,6 +48,16 @@ inline void FillSpan(Bitmap& target, std::int64_t y, std::int64_t x0, std::int64
   if (x0 >= x1) return;
   FillWords(target.Row(static_cast<std::int32_t>(y)).data() + static_cast<std::size_t>(x0) * 4,
             static_cast<std::size_t>(x1 - x0), word);
+}
+
+// Sets the pixels (x, [y0, y1)) of one column, clipped to the bitmap.
+inline void FillColumn(Bitmap& target, std::int64_t x, std::int64_t y0, std::int64_t y1, std::uint32_t word) {
+  if (x < 0 || x >= target.Width()) return;
+  if (y0 < 0) y0 = 0;
+  if (y1 > target.Height()) y1 = target.Height();
+  for (std::int64_t y = y0; y < y1; ++y) {
+    StoreWord(target.Row(static_cast<std::int32_t>(y)).data() + static_cast<std::size_t>(x) * 4, word);
+  }
 }
 
 // Clamps v into [lo, hi].

@@ -8,11 +8,11 @@
 #include <QPainter>
 #include <QString>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <mutex>
-#include <span>
 #include <vector>
+
+#include "platform/gdi/raster.h"
 
 namespace wl::gdi {
 
@@ -103,10 +103,12 @@ qsizetype LineCount(std::string_view utf8) {
 
 QString FromUtf8(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
-// One glyph pixel, relative to the top-left corner of the line's cell.
-struct InkPoint {
+// A run of glyph pixels in one row, relative to the top-left corner of the
+// line's cell.
+struct InkRun {
   int dx = 0;
   int dy = 0;
+  int length = 1;
 };
 
 // Paints the line with its cell's top-left corner at the origin into a
@@ -132,33 +134,31 @@ void RenderInk(const QFont& font, int ascent, const QRect& area, const QString& 
   }
 }
 
-// Sets the ink pixels that fall inside the target, one row lookup per row.
+// Sets the ink pixels that fall inside the target.
 class InkWriter {
  public:
-  InkWriter(Bitmap& target, int x, int y, std::uint32_t word)
-      : target_(target), x_(x), y_(y),
-        bytes_{static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
-               static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)} {}
+  InkWriter(Bitmap& target, int x, int y, std::uint32_t word) : target_(target), x_(x), y_(y), word_(word) {}
 
-  void operator()(int dx, int dy) {
+  void operator()(int dx, int dy, int length = 1) {
     const qint64 px = static_cast<qint64>(x_) + dx;
-    const qint64 py = static_cast<qint64>(y_) + dy;
-    if (px < 0 || py < 0 || px >= target_.Width() || py >= target_.Height()) return;
-    if (py != rowY_) {
-      row_ = target_.Row(static_cast<std::int32_t>(py));
-      rowY_ = py;
-    }
-    std::copy(bytes_.begin(), bytes_.end(), row_.subspan(static_cast<std::size_t>(px) * 4, 4).begin());
+    raster::FillSpan(target_, static_cast<qint64>(y_) + dy, px, px + length, word_);
   }
 
  private:
   Bitmap& target_;
   int x_;
   int y_;
-  std::array<std::uint8_t, 4> bytes_;
-  qint64 rowY_ = -1;
-  std::span<std::uint8_t> row_;
+  std::uint32_t word_;
 };
+
+// Adds an ink pixel to the runs, reported row by row from left to right.
+void AddInk(std::vector<InkRun>& runs, int dx, int dy) {
+  if (!runs.empty() && runs.back().dy == dy && runs.back().dx + runs.back().length == dx) {
+    ++runs.back().length;
+  } else {
+    runs.push_back({dx, dy, 1});
+  }
+}
 
 // Lines kept ready per font, and the largest mask a kept line may need.
 constexpr std::size_t kKeptLines = 8;
@@ -175,7 +175,7 @@ struct TextRenderer::PreparedFont {
     QString text;
     int width = -1;  // not measured yet
     bool rendered = false;
-    std::vector<InkPoint> ink;
+    std::vector<InkRun> ink;
   };
 
   explicit PreparedFont(const StdFont& source)
@@ -214,20 +214,22 @@ struct TextRenderer::PreparedFont {
 
   void Draw(Bitmap& target, std::string_view utf8, int x, int top, std::uint32_t word, bool keep) {
     InkWriter writer(target, x, top, word);
+    if (keep) {
+      Line& line = Find(utf8);
+      const QRect reach = Reach(line.text);
+      if (static_cast<qint64>(reach.width()) * reach.height() <= kMaxKeptArea) {
+        if (!line.rendered) {
+          RenderInk(font, ascent, reach, line.text, [&](int dx, int dy) { AddInk(line.ink, dx, dy); });
+          line.rendered = true;
+        }
+        for (const InkRun& run : line.ink) writer(run.dx, run.dy, run.length);
+        return;
+      }
+    }
+    // Not kept: render only the part inside the target.
     const QString text = FromUtf8(utf8);
-    const QRect reach = Reach(text);
-    if (!keep || static_cast<qint64>(reach.width()) * reach.height() > kMaxKeptArea) {
-      // Not kept: render only the part inside the target.
-      const QRect clip = reach.intersected(QRect(-x, -top, target.Width(), target.Height()));
-      if (!clip.isEmpty()) RenderInk(font, ascent, clip, text, writer);
-      return;
-    }
-    Line& line = Find(utf8);
-    if (!line.rendered) {
-      RenderInk(font, ascent, reach, line.text, [&](int dx, int dy) { line.ink.push_back({dx, dy}); });
-      line.rendered = true;
-    }
-    for (const InkPoint& point : line.ink) writer(point.dx, point.dy);
+    const QRect clip = Reach(text).intersected(QRect(-x, -top, target.Width(), target.Height()));
+    if (!clip.isEmpty()) RenderInk(font, ascent, clip, text, [&](int dx, int dy) { writer(dx, dy); });
   }
 
   StdFont attributes;
