@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev libgl-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core fonts-arphic-uming xdg-utils
-  xvfb xauth iproute2 twm
+  xvfb xauth iproute2 twm xdotool imagemagick
 )
 
 sanitize=0

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Runs button_showcase on its own Xvfb display, grabs the screen with the
+# pointer away from the buttons and then with the pointer on each theme's
+# "Get Device" button in turn (moved with xdotool; the button's hover poll
+# reads the real X pointer), and writes the window from each grab, one below
+# the other, into one PNG: no hover, then themes 1, 3 and 5 hovered.
+# Fails when a hovered button still shows its base look, when any other
+# button changes, or when the showcase does not exit cleanly.
+#   showcase_screenshot.sh BUTTON_SHOWCASE OUT.png
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 BUTTON_SHOWCASE OUT.png" >&2
+  exit 2
+fi
+showcase=$1
+out=$2
+
+# Always a display of our own: a desktop's pointer must not get in the way.
+if [ -z "${SHOWCASE_ON_XVFB:-}" ]; then
+  command -v xvfb-run >/dev/null || { echo "showcase: xvfb-run is missing" >&2; exit 1; }
+  SHOWCASE_ON_XVFB=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+fi
+for tool in xdotool import compare convert; do
+  command -v "$tool" >/dev/null || { echo "showcase: $tool is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
+  "$showcase" --places "$work/places" --quit-when "$work/quit" >"$work/events" 2>"$work/stderr" &
+pid=$!
+
+# wait_for TEST...: up to five seconds for the test to hold.
+wait_for() {
+  for _ in $(seq 100); do
+    if "$@"; then return 0; fi
+    kill -0 "$pid" 2>/dev/null || { echo "showcase: the program ended early" >&2; cat "$work/stderr" >&2; exit 1; }
+    sleep 0.05
+  done
+  echo "showcase: timed out waiting for: $*" >&2
+  return 1
+}
+logged() { grep -qx "$1" "$work/events"; }
+
+wait_for test -s "$work/places"
+mapfile -t places <"$work/places"
+
+# area NAME: the named rectangle as an image-read geometry, WxH+X+Y.
+area() {
+  local line name x y w h
+  for line in "${places[@]}"; do
+    read -r name _ x y w h <<<"$line"
+    if [ "$name" = "$1" ]; then
+      echo "${w}x${h}+${x}+${y}"
+      return
+    fi
+  done
+  echo "showcase: no place for $1" >&2
+  exit 1
+}
+# differing A B NAME: the number of pixels in which two grabs differ in NAME's area.
+differing() {
+  local at
+  at=$(area "$3")
+  compare -metric AE "$1[$at]" "$2[$at]" null: 2>&1 || true
+}
+# window SHOT: the window's part of a grab.
+window_of() { convert "$1[$(area window)]" +repage "${1%.png}-window.png" && echo "${1%.png}-window.png"; }
+
+away="1000 740"
+xdotool mousemove $away
+sleep 0.3
+import -window root "$work/base.png"
+grabs=("$(window_of "$work/base.png")")
+
+status=0
+for theme in 1 3 5; do
+  hovered=get$theme
+  read -r _ _ x y w h < <(printf '%s\n' "${places[@]}" | grep "^$hovered ")
+  cx=$((x + w / 2))
+  cy=$((y + h / 2))
+  xdotool mousemove "$cx" "$cy"
+  wait_for logged "$hovered MouseEnters $cx $cy"
+  sleep 0.2  # the redraw before the event reaches the X server
+  import -window root "$work/hover$theme.png"
+  grabs+=("$(window_of "$work/hover$theme.png")")
+  for line in "${places[@]}"; do
+    read -r name _ _ _ _ _ <<<"$line"
+    [ "$name" = window ] && continue
+    changed=$(differing "$work/base.png" "$work/hover$theme.png" "$name")
+    if [ "$name" = "$hovered" ]; then
+      echo "theme $theme: hover look differs from the base look in $changed pixels"
+      if [ "$changed" = 0 ]; then echo "showcase: $name shows no hover look" >&2; status=1; fi
+    elif [ "$changed" != 0 ]; then
+      echo "showcase: $name changed while $hovered was hovered ($changed pixels)" >&2
+      status=1
+    fi
+  done
+  xdotool mousemove $away
+  wait_for logged "$hovered MouseLeaves ${away/ / }"
+done
+
+convert "${grabs[@]}" -background '#808080' -splice 0x4 -append "$out"
+echo "showcase: wrote $out"
+
+touch "$work/quit"
+wait "$pid" || { echo "showcase: the program failed" >&2; cat "$work/stderr" >&2; status=1; }
+pid=
+exit "$status"
