@@ -15,10 +15,15 @@
 #include <cmath>
 #include <limits>
 
+#include "app/broadcast_controller.h"
 #include "app/design_data.h"
+#include "app/frm_broadcase_view.h"
+#include "app/service_settings.h"
+#include "app/winsock_device_socket.h"
 #include "platform/gdi/std_font.h"
 #include "platform/gdi/text_renderer.h"
 #include "platform/picture/jpeg_picture.h"
+#include "platform/system/clock.h"
 #include "platform/ui/control_widget.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/single_instance.h"
@@ -162,6 +167,7 @@ FrmBroadcase::FrmBroadcase(ui::MessageBoxes& messageBoxes, ui::SingleInstance& i
   CreateControls();
   SetTabOrder();
   SetMacRowReachable(false);
+  CreateDevices();
   ConnectEvents();
   txtGetIP_->setFocus();
 
@@ -413,5 +419,28 @@ controls::LumenButton* FrmBroadcase::FindButton(std::string_view name) {
   }
   return nullptr;
 }
+
+void FrmBroadcase::CreateDevices() {
+  deviceView_ = std::make_unique<FrmBroadcaseView>(*this);
+  deviceSocket_ = std::make_unique<WinsockDeviceSocket>(Winsock3_);
+  devices_ = std::make_unique<BroadcastController>(
+      *deviceView_, BroadcastController::Services{
+                        *deviceSocket_, Timer2_, desktopShell_, ServiceSettings::Load(),
+                        [this] { random_.Randomize(ui::SecondsSinceMidnight()); }, [this] { return random_.Rnd(); },
+                        sys::GetTickCount});
+}
+
+void FrmBroadcase::SetShell(sys::Shell& shell) { devices_->SetShell(shell); }
+
+void FrmBroadcase::buttonGet_Click() { devices_->GetDeviceClicked(); }
+void FrmBroadcase::buttonModify_Click() { devices_->ModifyClicked(); }
+void FrmBroadcase::buttonModifyMAC_Click() { devices_->ModifyMacClicked(); }
+void FrmBroadcase::lbJTAG_Click() { devices_->JtagClicked(); }
+void FrmBroadcase::LumenButton2_Click() { devices_->LeaveServiceClicked(); }
+void FrmBroadcase::listIP_Click() { devices_->ListClicked(); }
+void FrmBroadcase::listIP_DblClick() { devices_->ListDoubleClicked(); }
+void FrmBroadcase::txtGetIP_KeyPress(std::int16_t& KeyAscii) { devices_->IpKeyPressed(KeyAscii); }
+void FrmBroadcase::Timer2_Timer() { devices_->Timer2Fired(); }
+void FrmBroadcase::Winsock3_DataArrival(std::int32_t /*bytesTotal*/) { devices_->DataArrived(); }
 
 }  // namespace wl::app

@@ -7,6 +7,7 @@
 
 #include "controls/lumen_button/lumen_button.h"
 #include "platform/net/winsock_control.h"
+#include "platform/shell/desktop_shell.h"
 #include "platform/ui/qt_timer.h"
 #include "platform/ui/random_generator.h"
 
@@ -24,6 +25,10 @@ class StretchedImage;
 }  // namespace wl::ui
 
 namespace wl::app {
+
+class BroadcastController;
+class FrmBroadcaseView;
+class WinsockDeviceSocket;
 
 // The application title, by which a second start finds the running instance.
 inline constexpr std::string_view kApplicationTitle = "QK Wirelark";
@@ -83,6 +88,14 @@ class FrmBroadcase final : public QWidget {
   net::WinsockControl& Winsock3() { return Winsock3_; }
   ui::RandomGenerator& Random() { return random_; }
 
+  // The device protocol, device list, edit boxes and service mode behind
+  // this window's handlers; the name of the last request (fs_Command)
+  // is Devices().Exchange().Command().
+  BroadcastController& Devices() { return *devices_; }
+  // Where a double click on a device line opens its web page (the desktop
+  // by default).
+  void SetShell(sys::Shell& shell);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -97,6 +110,7 @@ class FrmBroadcase final : public QWidget {
   void CreateButtons();
   ButtonSite CreateButton(std::string_view name, const class DesignData& design);
   void SetTabOrder();
+  void CreateDevices();
   void ConnectEvents();
   void LoadWindowPictures();
   void BringToFront();
@@ -108,19 +122,20 @@ class FrmBroadcase final : public QWidget {
   void lbCaption_MouseUp(std::int16_t& Button, std::int16_t& Shift, float& X, float& Y);
   void buttonExit_Click();
 
-  // Handlers of the device protocol, the device list, the edit boxes, the
-  // service mode and the service panel; they do nothing yet.
-  void buttonGet_Click() {}
-  void buttonModify_Click() {}
-  void buttonModifyMAC_Click() {}
-  void lbJTAG_Click() {}
-  void LumenButton2_Click() {}
-  void listIP_Click() {}
-  void listIP_DblClick() {}
-  void txtGetIP_KeyPress(std::int16_t& /*KeyAscii*/) {}
+  // Handlers of the device protocol, the device list, the edit boxes and the
+  // service mode (they hand over to Devices()), and of the service panel
+  // (they do nothing yet).
+  void buttonGet_Click();
+  void buttonModify_Click();
+  void buttonModifyMAC_Click();
+  void lbJTAG_Click();
+  void LumenButton2_Click();
+  void listIP_Click();
+  void listIP_DblClick();
+  void txtGetIP_KeyPress(std::int16_t& KeyAscii);
   void Timer1_Timer() {}
-  void Timer2_Timer() {}
-  void Winsock3_DataArrival(std::int32_t /*bytesTotal*/) {}
+  void Timer2_Timer();
+  void Winsock3_DataArrival(std::int32_t bytesTotal);
   void cmdConnect_Click() {}
   void cmdGetIO_Click() {}
   void cmdSetIO_Click() {}
@@ -131,7 +146,6 @@ class FrmBroadcase final : public QWidget {
   ui::MessageBoxes& messageBoxes_;
   ui::SingleInstance& instance_;
   ui::RandomGenerator random_;
-  std::string fs_Command;
 
   ui::StretchedImage* Image1_ = nullptr;
   ButtonSite lbCaption_;
@@ -172,6 +186,11 @@ class FrmBroadcase final : public QWidget {
   ui::QtTimer Timer1_{500};
   ui::QtTimer Timer2_{3000};
   net::WinsockControl Winsock3_;
+
+  sys::DesktopShell desktopShell_;
+  std::unique_ptr<FrmBroadcaseView> deviceView_;
+  std::unique_ptr<WinsockDeviceSocket> deviceSocket_;
+  std::unique_ptr<BroadcastController> devices_;
 };
 
 }  // namespace wl::app

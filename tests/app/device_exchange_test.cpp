@@ -289,7 +289,7 @@ TEST(DeviceExchangeBurstTest, TenThousandDatagramsAreListedInOrderWithoutNesting
   ASSERT_EQ(view.lines.size(), static_cast<std::size_t>(kBurst));
   ASSERT_EQ(reads.size(), static_cast<std::size_t>(kBurst));
   for (int i = 0; i < kBurst; ++i) {
-    char ip[16];
+    char ip[32];
     std::snprintf(ip, sizeof ip, "010.000.%03d.%03d", i / 256, i % 256);
     ASSERT_EQ(view.lines[static_cast<std::size_t>(i)].substr(0, 15), ip) << i;
     ASSERT_TRUE(DelayedReads::WaitOver(arrivals[static_cast<std::size_t>(i)], reads[static_cast<std::size_t>(i)]))

@@ -440,7 +440,9 @@ TEST_F(DeviceWindowLan, TenThousandAnswersAreListedInOrder) {
     unsigned a = 0, b = 0, c = 0, d = 0;
     ASSERT_EQ(std::sscanf(lines[i].c_str(), "%u.%u.%u.%u", &a, &b, &c, &d), 4) << lines[i];
     const std::uint32_t ip = (a << 24) | (b << 16) | (c << 8) | d;
-    if (i > 0) ASSERT_GT(ip, previous) << "line " << i << " out of order: " << lines[i];
+    if (i > 0) {
+      ASSERT_GT(ip, previous) << "line " << i << " out of order: " << lines[i];
+    }
     previous = ip;
   }
   EXPECT_GT(ticks, 10) << "the timer did not run while the answers were listed";
