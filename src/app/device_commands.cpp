@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/hex_text.h"
+#include "platform/net/ipv4_address.h"
 
 namespace wl::app {
 namespace {
@@ -22,23 +23,13 @@ std::optional<std::string_view> Part(std::string_view text, char separator, std:
   return text.substr(0, text.find(separator));
 }
 
+// A decimal field part: a number 0 to 255, blanks around it allowed.
 std::optional<std::uint8_t> DecimalByte(std::string_view part) {
   const auto first = part.find_first_not_of(' ');
   if (first == std::string_view::npos) {
     return std::nullopt;
   }
-  part = part.substr(first, part.find_last_not_of(' ') - first + 1);
-  unsigned value = 0;
-  for (const char c : part) {
-    if (c < '0' || c > '9') {
-      return std::nullopt;
-    }
-    value = value * 10 + static_cast<unsigned>(c - '0');
-    if (value > 255) {
-      return std::nullopt;
-    }
-  }
-  return static_cast<std::uint8_t>(value);
+  return net::ParseDecimalOctet(part.substr(first, part.find_last_not_of(' ') - first + 1));
 }
 
 template <std::size_t N>

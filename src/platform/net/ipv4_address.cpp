@@ -20,7 +20,14 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-std::optional<std::uint8_t> ParseOctet(std::string_view part) {
+
+struct AddrInfoDeleter {
+  void operator()(addrinfo* info) const { freeaddrinfo(info); }
+};
+
+}  // namespace
+
+std::optional<std::uint8_t> ParseDecimalOctet(std::string_view part) {
   if (part.empty()) {
     return std::nullopt;
   }
@@ -36,12 +43,6 @@ std::optional<std::uint8_t> ParseOctet(std::string_view part) {
   }
   return static_cast<std::uint8_t>(value);
 }
-
-struct AddrInfoDeleter {
-  void operator()(addrinfo* info) const { freeaddrinfo(info); }
-};
-
-}  // namespace
 
 std::uint32_t Ipv4Address::NetworkOrder() const {
   std::uint32_t value = 0;
@@ -69,7 +70,7 @@ std::optional<Ipv4Address> ParseDottedDecimal(std::string_view text) {
     if (last != (dot == std::string_view::npos)) {
       return std::nullopt;
     }
-    const auto octet = ParseOctet(text.substr(0, dot));
+    const auto octet = ParseDecimalOctet(text.substr(0, dot));
     if (!octet) {
       return std::nullopt;
     }

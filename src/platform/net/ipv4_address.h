@@ -18,6 +18,9 @@ struct Ipv4Address {
   friend bool operator==(const Ipv4Address&, const Ipv4Address&) = default;
 };
 
+// One decimal number 0 to 255 made of digits only ("010" is ten).
+std::optional<std::uint8_t> ParseDecimalOctet(std::string_view part);
+
 // Four dot-separated decimal numbers 0 to 255, blanks allowed around the
 // whole text. Leading zeros never make a part octal: "192.168.001.010" is
 // 192.168.1.10 and "010" is ten.
