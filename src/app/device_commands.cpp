@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/hex_text.h"
+#include "app/text_fields.h"
 #include "platform/net/ipv4_address.h"
 
 namespace wl::app {
@@ -24,13 +25,7 @@ std::optional<std::string_view> Part(std::string_view text, char separator, std:
 }
 
 // A decimal field part: a number 0 to 255, blanks around it allowed.
-std::optional<std::uint8_t> DecimalByte(std::string_view part) {
-  const auto first = part.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
-    return std::nullopt;
-  }
-  return net::ParseDecimalOctet(part.substr(first, part.find_last_not_of(' ') - first + 1));
-}
+std::optional<std::uint8_t> DecimalByte(std::string_view part) { return net::ParseDecimalOctet(TrimBlanks(part)); }
 
 template <std::size_t N>
 void Put(std::span<std::uint8_t> out, std::size_t offset, const std::array<std::uint8_t, N>& bytes) {
