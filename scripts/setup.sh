@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev libgl-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core fonts-arphic-uming xdg-utils
-  xvfb xauth iproute2 twm xdotool imagemagick
+  xvfb xauth iproute2 twm xdotool imagemagick ccache
 )
 
 sanitize=0
@@ -40,11 +40,14 @@ fi
 
 if ((sanitize)); then
   dir=build-sanitize
-  flags=(-DCMAKE_BUILD_TYPE=Debug -DWIRELARK_SANITIZE=ON -DWIRELARK_BENCH=OFF)
+  # The fuzz targets' replay drivers run here too, so every decoder meets
+  # its pseudo-random inputs under the sanitizers.
+  flags=(-DCMAKE_BUILD_TYPE=Debug -DWIRELARK_SANITIZE=ON -DWIRELARK_BENCH=OFF -DWIRELARK_FUZZ=ON)
 else
   dir=build
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
   command -v clang++ >/dev/null && flags+=(-DWIRELARK_FUZZ=ON)
 fi
+command -v ccache >/dev/null && flags+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
