@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "imaging/c_bitmap32.h"
-#include "imaging/c_bmp_parser.h"
 #include "platform/file/file.h"
 
 namespace {
@@ -66,14 +65,16 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
   return options;
 }
 
-// Loads the image; returns why nothing was loaded, or nothing on success.
-// Until the file front ends exist both routes read the file's bytes and give
-// them to the BMP reader, whose picture fallback takes every other format.
+// Loads the image through the front ends; returns why nothing was loaded,
+// or nothing on success.
 std::optional<std::string> LoadImage(const Options& options, cBitmap32& image) {
-  const auto bytes = wl::file::ReadAllBytes(options.file);
-  if (!bytes) return "cannot read " + options.file;
-  wl::imaging::cBMPparser parser;
-  parser.LoadStream(*bytes, image, 0, static_cast<std::int32_t>(bytes->size()));
+  if (options.stream) {
+    const auto bytes = wl::file::ReadAllBytes(options.file);
+    if (!bytes) return "cannot read " + options.file;
+    image.LoadPicture_Stream(*bytes, options.size, options.size);
+  } else {
+    image.LoadPicture_File(options.file, options.size, options.size, false);
+  }
   if (image.Handle() == nullptr) return "no image in " + options.file;
   return std::nullopt;
 }
