@@ -109,6 +109,9 @@ bool cGIFparser::BuildSingleFrameGif(cBitmap32& cHost) {
     }
     GifFrame.insert(GifFrame.end(), image.begin(), image.end());
     GifFrame.push_back(kTrailer);
+    // The platform's decoder matches the signature exactly; the test above did not.
+    for (std::size_t i = 0; i < 3; ++i) GifFrame[i] = static_cast<std::uint8_t>(std::toupper(GifFrame[i]));
+    GifFrame[5] = static_cast<std::uint8_t>(std::tolower(GifFrame[5]));
     const auto at = static_cast<std::size_t>(headerLength + g);
     std::fill_n(GifFrame.begin() + static_cast<std::ptrdiff_t>(at) + 1, 4, 0);
     std::copy_n(GifFrame.begin() + static_cast<std::ptrdiff_t>(at) + 5, 4, GifFrame.begin() + 6);
