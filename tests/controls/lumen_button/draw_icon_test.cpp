@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "button_render.h"
+#include "controls/lumen_button/icon_image_cache.h"
 #include "image.h"
 #include "support/ico_builder.h"
 #include "test_host.h"
@@ -171,9 +173,10 @@ TEST(IconTest, ChangedFileOrSourceIsReadAgain) {
   button.HostPaint();
   EXPECT_EQ(shown(), 0xFF0000u);
 
-  // Same size, a later time stamp.
+  // Same size, a later time stamp; the file is looked at again after the recheck interval.
   WriteIcon("changing.ico", OpaqueIcon(16, 0x0000FF));
   std::filesystem::last_write_time(first, std::filesystem::last_write_time(first) + std::chrono::seconds(2));
+  std::this_thread::sleep_for(IconImageCache::kRecheckInterval + std::chrono::milliseconds(5));
   button.HostPaint();
   EXPECT_EQ(shown(), 0x0000FFu);
 
@@ -181,6 +184,7 @@ TEST(IconTest, ChangedFileOrSourceIsReadAgain) {
   EXPECT_EQ(shown(), 0x00FF00u);
 
   std::filesystem::remove(second);
+  std::this_thread::sleep_for(IconImageCache::kRecheckInterval + std::chrono::milliseconds(5));
   button.HostPaint();
   EXPECT_NE(shown(), 0x00FF00u);
   button.Shutdown();
