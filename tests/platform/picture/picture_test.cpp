@@ -184,7 +184,7 @@ std::vector<std::uint8_t> IcoFile(std::uint16_t type, std::uint8_t size) {
   image.insert(image.end(), 8u * size, 0);
   for (std::size_t row = 0; row < size; ++row) image[48 + row * 8] = 0x11;  // first two pixels red
   image.insert(image.end(), 4u * size, 0);                                  // AND mask: all opaque
-  std::vector<std::uint8_t> file(22, 0);
+  std::vector<std::uint8_t> file(22 + image.size(), 0);
   test::PutU16(file, 2, type);
   test::PutU16(file, 4, 1);
   file[6] = size;
@@ -193,7 +193,7 @@ std::vector<std::uint8_t> IcoFile(std::uint16_t type, std::uint8_t size) {
   test::PutU16(file, 12, 4);  // bit count, or the hot spot's y
   test::PutU32(file, 14, static_cast<std::uint32_t>(image.size()));
   test::PutU32(file, 18, 22);
-  file.insert(file.end(), image.begin(), image.end());
+  std::copy(image.begin(), image.end(), file.begin() + 22);
   return file;
 }
 
