@@ -2,10 +2,11 @@
 # Runs button_showcase on its own Xvfb display, grabs the screen with the
 # pointer away from the buttons and then with the pointer on each theme's
 # "Get Device" button in turn (moved with xdotool; the button's hover poll
-# reads the real X pointer), and writes the window from each grab, one below
-# the other, into one PNG: no hover, then themes 1, 3 and 5 hovered.
-# Fails when a hovered button still shows its base look, when any other
-# button changes, or when the showcase does not exit cleanly.
+# reads the real X pointer), and writes one PNG: on the left the window with
+# no button hovered, on the right the same window with every theme's
+# "Get Device" button as it showed while hovered.
+# Fails when a hovered button still shows its base look, when anything else
+# in the window changes, or when the showcase does not exit cleanly.
 #   showcase_screenshot.sh BUTTON_SHOWCASE OUT.png
 set -euo pipefail
 
@@ -73,15 +74,23 @@ differing() {
 }
 # window SHOT: the window's part of a grab.
 window_of() { convert "$1[$(area window)]" +repage "${1%.png}-window.png" && echo "${1%.png}-window.png"; }
+# offset NAME: the named rectangle's place in the window, +X+Y.
+offset() {
+  local wx wy x y
+  read -r _ _ wx wy _ _ <<<"${places[0]}"
+  read -r _ _ x y _ _ < <(printf '%s\n' "${places[@]}" | grep "^$1 ")
+  echo "+$((x - wx))+$((y - wy))"
+}
 
 away="1000 740"
 xdotool mousemove $away
 sleep 0.3
 import -window root "$work/base.png"
-grabs=("$(window_of "$work/base.png")")
+base_window=$(window_of "$work/base.png")
+cp "$base_window" "$work/hovered.png"
 
 status=0
-for theme in 1 3 5; do
+for theme in 1 2 3 4 5 6 7 8 9; do
   hovered=get$theme
   read -r _ _ x y w h < <(printf '%s\n' "${places[@]}" | grep "^$hovered ")
   cx=$((x + w / 2))
@@ -90,24 +99,23 @@ for theme in 1 3 5; do
   wait_for logged "$hovered MouseEnters $cx $cy"
   sleep 0.2  # the redraw before the event reaches the X server
   import -window root "$work/hover$theme.png"
-  grabs+=("$(window_of "$work/hover$theme.png")")
-  for line in "${places[@]}"; do
-    read -r name _ _ _ _ _ <<<"$line"
-    [ "$name" = window ] && continue
-    changed=$(differing "$work/base.png" "$work/hover$theme.png" "$name")
-    if [ "$name" = "$hovered" ]; then
-      echo "theme $theme: hover look differs from the base look in $changed pixels"
-      if [ "$changed" = 0 ]; then echo "showcase: $name shows no hover look" >&2; status=1; fi
-    elif [ "$changed" != 0 ]; then
-      echo "showcase: $name changed while $hovered was hovered ($changed pixels)" >&2
-      status=1
-    fi
-  done
+  convert "$work/hovered.png" \( "$work/hover$theme.png[$(area "$hovered")]" +repage \) \
+    -geometry "$(offset "$hovered")" -composite "$work/hovered.png"
+  # Everything else in the window stays as it was: the whole window differs
+  # in exactly the hovered button's pixels.
+  changed=$(differing "$work/base.png" "$work/hover$theme.png" "$hovered")
+  everywhere=$(differing "$work/base.png" "$work/hover$theme.png" window)
+  echo "theme $theme: hover look differs from the base look in $changed pixels"
+  if [ "$changed" = 0 ]; then echo "showcase: $hovered shows no hover look" >&2; status=1; fi
+  if [ "$everywhere" != "$changed" ]; then
+    echo "showcase: $((everywhere - changed)) pixels outside $hovered changed while it was hovered" >&2
+    status=1
+  fi
   xdotool mousemove $away
   wait_for logged "$hovered MouseLeaves ${away/ / }"
 done
 
-convert "${grabs[@]}" -background '#808080' -splice 0x4 -append "$out"
+convert "$base_window" "$work/hovered.png" -background '#808080' -splice 4x0 +append +repage "$out"
 echo "showcase: wrote $out"
 
 touch "$work/quit"
