@@ -4,8 +4,8 @@
 // 9's own focus and pressed looks.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
-#include <string>
 
 #include "button_render.h"
 #include "expected_looks.h"
