@@ -53,43 +53,37 @@ logged() { grep -qx "$1" "$work/events"; }
 wait_for test -s "$work/places"
 mapfile -t places <"$work/places"
 
-# area NAME: the named rectangle as an image-read geometry, WxH+X+Y.
+read -r _ _ wx wy ww wh <<<"${places[0]}"
+# area NAME: the named rectangle within the window, as an image-read
+# geometry WxH+X+Y.
 area() {
   local line name x y w h
   for line in "${places[@]}"; do
     read -r name _ x y w h <<<"$line"
     if [ "$name" = "$1" ]; then
-      echo "${w}x${h}+${x}+${y}"
+      echo "${w}x${h}+$((x - wx))+$((y - wy))"
       return
     fi
   done
   echo "showcase: no place for $1" >&2
   exit 1
 }
+# grab FILE: the window's part of the screen, uncompressed.
+grab() { import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$1"; }
 # differing A B NAME: the number of pixels in which two grabs differ in NAME's area.
 differing() {
   local at
   at=$(area "$3")
   compare -metric AE "$1[$at]" "$2[$at]" null: 2>&1 || true
 }
-# window SHOT: the window's part of a grab.
-window_of() { convert "$1[$(area window)]" +repage "${1%.png}-window.png" && echo "${1%.png}-window.png"; }
-# offset NAME: the named rectangle's place in the window, +X+Y.
-offset() {
-  local wx wy x y
-  read -r _ _ wx wy _ _ <<<"${places[0]}"
-  read -r _ _ x y _ _ < <(printf '%s\n' "${places[@]}" | grep "^$1 ")
-  echo "+$((x - wx))+$((y - wy))"
-}
 
 away="1000 740"
 xdotool mousemove $away
 sleep 0.3
-import -window root "$work/base.png"
-base_window=$(window_of "$work/base.png")
-cp "$base_window" "$work/hovered.png"
+grab "$work/base.ppm"
 
 status=0
+hovered_parts=()
 for theme in 1 2 3 4 5 6 7 8 9; do
   hovered=get$theme
   read -r _ _ x y w h < <(printf '%s\n' "${places[@]}" | grep "^$hovered ")
@@ -98,13 +92,13 @@ for theme in 1 2 3 4 5 6 7 8 9; do
   xdotool mousemove "$cx" "$cy"
   wait_for logged "$hovered MouseEnters $cx $cy"
   sleep 0.2  # the redraw before the event reaches the X server
-  import -window root "$work/hover$theme.png"
-  convert "$work/hovered.png" \( "$work/hover$theme.png[$(area "$hovered")]" +repage \) \
-    -geometry "$(offset "$hovered")" -composite "$work/hovered.png"
+  grab "$work/hover$theme.ppm"
+  at=$(area "$hovered")
+  hovered_parts+=("(" "$work/hover$theme.ppm[$at]" ")" -geometry "+${at#*+}" -composite)
   # Everything else in the window stays as it was: the whole window differs
   # in exactly the hovered button's pixels.
-  changed=$(differing "$work/base.png" "$work/hover$theme.png" "$hovered")
-  everywhere=$(differing "$work/base.png" "$work/hover$theme.png" window)
+  changed=$(differing "$work/base.ppm" "$work/hover$theme.ppm" "$hovered")
+  everywhere=$(compare -metric AE "$work/base.ppm" "$work/hover$theme.ppm" null: 2>&1 || true)
   echo "theme $theme: hover look differs from the base look in $changed pixels"
   if [ "$changed" = 0 ]; then echo "showcase: $hovered shows no hover look" >&2; status=1; fi
   if [ "$everywhere" != "$changed" ]; then
@@ -115,7 +109,8 @@ for theme in 1 2 3 4 5 6 7 8 9; do
   wait_for logged "$hovered MouseLeaves ${away/ / }"
 done
 
-convert "$base_window" "$work/hovered.png" -background '#808080' -splice 4x0 +append +repage "$out"
+convert "$work/base.ppm" "${hovered_parts[@]}" "$work/hovered.ppm"
+convert "$work/base.ppm" "$work/hovered.ppm" -background '#808080' -splice 4x0 +append +repage "$out"
 echo "showcase: wrote $out"
 
 touch "$work/quit"
