@@ -211,9 +211,16 @@ std::vector<std::uint8_t> DecodeDirectly(const std::vector<std::uint8_t>& bytes)
   return out;
 }
 
-TEST_P(CorpusTest, JpegEqualsLibjpegTurbo) {
+class JpegCorpusTest : public ::testing::TestWithParam<Entry> {};
+
+std::vector<Entry> JpegEntries() {
+  std::vector<Entry> entries = ReadIndex();
+  std::erase_if(entries, [](const Entry& e) { return !e.input.ends_with(".jpg"); });
+  return entries;
+}
+
+TEST_P(JpegCorpusTest, EqualsLibjpegTurbo) {
   const Entry& e = GetParam();
-  if (!e.input.ends_with(".jpg")) GTEST_SKIP();
   const auto bytes = file::ReadAllBytes(kCorpus + "/" + e.input);
   ASSERT_TRUE(bytes);
   const std::vector<std::uint8_t> direct = DecodeDirectly(*bytes);
@@ -235,6 +242,7 @@ TEST_P(CorpusTest, JpegEqualsLibjpegTurbo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CorpusTest, ::testing::ValuesIn(ReadIndex()), NameOf);
+INSTANTIATE_TEST_SUITE_P(Files, JpegCorpusTest, ::testing::ValuesIn(JpegEntries()), NameOf);
 
 }  // namespace
 }  // namespace wl::imaging
