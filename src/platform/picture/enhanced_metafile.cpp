@@ -36,7 +36,7 @@ enum Type : std::uint32_t {
   kSetDiBitsToDevice = 80, kStretchDiBits = 81, kExtCreateFontIndirectW = 82, kExtTextOutA = 83,
   kExtTextOutW = 84, kPolyBezier16 = 85, kPolygon16 = 86, kPolyline16 = 87, kPolyBezierTo16 = 88,
   kPolylineTo16 = 89, kPolyPolyline16 = 90, kPolyPolygon16 = 91, kCreateMonoBrush = 93,
-  kCreateDibPatternBrushPt = 94, kExtCreatePen = 95, kAlphaBlend = 114,
+  kCreateDibPatternBrushPt = 94, kExtCreatePen = 95, kAlphaBlend = 114, kGradientFill = 118,
 };
 
 // Smallest size of each record this player reads.
@@ -60,7 +60,7 @@ std::size_t MinimumSize(std::uint32_t type) {
     case kSetWorldTransform: case kRoundRect: case kPolyPolyline: case kPolyPolygon: case kPolyPolyline16:
     case kPolyPolygon16: case kCreateMonoBrush: case kCreateDibPatternBrushPt: case kFillRgn:
       return 32;
-    case kModifyWorldTransform: return 36;
+    case kModifyWorldTransform: case kGradientFill: return 36;
     case kArc: case kChord: case kPie: case kArcTo: return 40;
     case kExtCreatePen: return 52;
     case kSetDiBitsToDevice: case kExtTextOutA: case kExtTextOutW: return 76;
@@ -152,6 +152,10 @@ bool RecordSound(const MetafileBytes& r, std::uint32_t type, std::uint16_t handl
       return data.U32(0) != kEmfPlusSignature || EmfPlusSound(data);
     }
     case kExtSelectClipRgn: return RegionDataSound(r, 8, 16);
+    case kGradientFill: {
+      const std::uint64_t vertices = r.U32(24), items = r.U32(28);
+      return r.Has(36, vertices * 16 + items * (r.U32(32) == 2 ? 12 : 8));
+    }
     case kFillRgn: return RegionDataSound(r, 24, 32) && ValidIndex(r.U32(28), handles);
     case kPaintRgn: return RegionDataSound(r, 24, 28);
     default: return true;
@@ -239,6 +243,7 @@ class Player {
   bool Bitmaps(std::uint32_t type, const MetafileBytes& r);
   void Text(const MetafileBytes& r, bool wide);
   void Select(std::uint32_t index);
+  void GradientFill(const MetafileBytes& r);
   void Store(std::uint32_t index, EmfObject object) {
     if (index < objects_.size()) objects_[index] = std::move(object);
   }
@@ -386,6 +391,7 @@ bool Player::Paths(std::uint32_t type, const MetafileBytes& r) {
       }
       break;
     case kPaintRgn: canvas_.FillRegion(ReadRegion(r, 28), State().brush); break;
+    case kGradientFill: GradientFill(r); break;
     default: return false;
   }
   return true;
@@ -420,6 +426,25 @@ bool Player::Objects(std::uint32_t type, const MetafileBytes& r) {
     default: return false;
   }
   return true;
+}
+
+void Player::GradientFill(const MetafileBytes& r) {
+  const std::uint32_t vertexCount = r.U32(24), itemCount = r.U32(28), mode = r.U32(32);
+  if (mode > 2) return;
+  std::vector<MetafileCanvas::GradientVertex> vertices;
+  for (std::size_t i = 0; i < vertexCount; ++i) {
+    const std::size_t at = 36 + i * 16;  // x, y, then red, green, blue, alpha in 16 bits each
+    vertices.push_back({Point32(r, at), MakeColour(static_cast<std::uint8_t>(r.U16(at + 8) >> 8),
+                                                   static_cast<std::uint8_t>(r.U16(at + 10) >> 8),
+                                                   static_cast<std::uint8_t>(r.U16(at + 12) >> 8))});
+  }
+  std::vector<std::array<std::uint32_t, 3>> items;
+  const std::size_t itemSize = mode == 2 ? 12 : 8;
+  for (std::size_t i = 0; i < itemCount; ++i) {
+    const std::size_t at = 36 + std::size_t{vertexCount} * 16 + i * itemSize;
+    items.push_back({r.U32(at), r.U32(at + 4), mode == 2 ? r.U32(at + 8) : 0});
+  }
+  canvas_.GradientFill(vertices, items, mode);
 }
 
 void Player::Select(std::uint32_t index) {

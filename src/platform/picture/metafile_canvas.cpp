@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 
@@ -18,7 +19,7 @@ constexpr int kUnpaintedAlpha = 254;
 // Shapes reaching beyond this many pixels are taken for damage and skipped.
 constexpr double kMaxCoordinate = 1 << 24;
 constexpr double kMaxPenWidth = 1 << 16;
-constexpr int kMaxFontPixels = 4096;
+constexpr int kMaxFontPixels = 1024;
 constexpr std::size_t kMaxSavedStates = 4096;
 constexpr std::uint32_t kPenNull = 5;
 constexpr std::uint32_t kRop2Nop = 11;
@@ -463,6 +464,65 @@ void MetafileCanvas::Blit(const QImage& source, const QRectF& sourceRect, const 
   PrepareClip();
   painter_.drawImage(visible.topLeft(), result);
   painted_ = true;
+}
+
+template <class Shade>
+void MetafileCanvas::PaintShaded(const QRectF& box, Shade shade) {
+  if (!Reasonable(box)) return;
+  const QRect visible = box.toAlignedRect().intersected(dest_);
+  if (visible.isEmpty()) return;
+  QImage image(visible.size(), QImage::Format_ARGB32);
+  if (image.isNull()) return;
+  for (int y = 0; y < visible.height(); ++y) {
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < visible.width(); ++x) out[x] = shade(visible.x() + x + 0.5, visible.y() + y + 0.5);
+  }
+  PrepareClip();
+  painter_.drawImage(visible.topLeft(), image);
+  painted_ = true;
+}
+
+void MetafileCanvas::GradientFill(std::span<const GradientVertex> vertices,
+                                  std::span<const std::array<std::uint32_t, 3>> items, std::uint32_t mode) {
+  if (Skips()) return;
+  const QTransform t = LogicalToTarget();
+  const auto mix = [](Colour a, Colour b, Colour c, double wa, double wb, double wc) {
+    const auto channel = [&](std::uint8_t (*of)(Colour)) {
+      return std::clamp(static_cast<int>(std::lround(of(a) * wa + of(b) * wb + of(c) * wc)), 0, 255);
+    };
+    return qRgb(channel(RedOf), channel(GreenOf), channel(BlueOf));
+  };
+  for (const auto& item : items) {
+    const std::size_t count = mode == 2 ? 3 : 2;
+    if (std::any_of(item.begin(), item.begin() + count, [&](std::uint32_t i) { return i >= vertices.size(); })) continue;
+    const GradientVertex& a = vertices[item[0]];
+    const GradientVertex& b = vertices[item[1]];
+    const QPointF pa = t.map(a.point), pb = t.map(b.point);
+    if (mode == 2) {
+      const GradientVertex& c = vertices[item[2]];
+      const QPointF pc = t.map(c.point);
+      const double area = (pb.x() - pa.x()) * (pc.y() - pa.y()) - (pc.x() - pa.x()) * (pb.y() - pa.y());
+      if (area == 0 || !std::isfinite(area)) continue;
+      const QRectF box = QPolygonF({pa, pb, pc}).boundingRect();
+      PaintShaded(box, [&](double x, double y) -> QRgb {
+        const double wb = ((x - pa.x()) * (pc.y() - pa.y()) - (pc.x() - pa.x()) * (y - pa.y())) / area;
+        const double wc = ((pb.x() - pa.x()) * (y - pa.y()) - (x - pa.x()) * (pb.y() - pa.y())) / area;
+        const double wa = 1 - wb - wc;
+        if (wa < 0 || wb < 0 || wc < 0) return 0;
+        return mix(a.colour, b.colour, c.colour, wa, wb, wc);
+      });
+    } else {
+      const QRectF box = QRectF(pa, pb).normalized();
+      const bool horizontal = mode == 0;
+      const double from = horizontal ? pa.x() : pa.y();
+      const double span = horizontal ? pb.x() - pa.x() : pb.y() - pa.y();
+      if (span == 0) continue;
+      PaintShaded(box, [&](double x, double y) -> QRgb {
+        const double f = std::clamp(((horizontal ? x : y) - from) / span, 0.0, 1.0);
+        return mix(a.colour, b.colour, 0, 1 - f, f, 0);
+      });
+    }
+  }
 }
 
 QRegion MetafileCanvas::DeviceToTargetRegion(const QRegion& device) const {

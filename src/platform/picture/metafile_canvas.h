@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QString>
 #include <QTransform>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -119,6 +120,15 @@ class MetafileCanvas {
   // source (may be null: none), the brush as pattern and the target.
   void Blit(const QImage& source, const QRectF& sourceRect, const QRectF& destLogical, std::uint32_t rop);
 
+  // Colour ramps over rectangles (mode 0 horizontal, 1 vertical) or
+  // triangles (mode 2) between vertices at logical points.
+  struct GradientVertex {
+    QPointF point;
+    Colour colour = 0;
+  };
+  void GradientFill(std::span<const GradientVertex> vertices, std::span<const std::array<std::uint32_t, 3>> items,
+                    std::uint32_t mode);
+
   void IntersectClip(const QRectF& logical);
   void ExcludeClip(const QRectF& logical);
   // Region in device units; mode RGN_AND 1, OR 2, XOR 3, DIFF 4, COPY 5.
@@ -138,6 +148,10 @@ class MetafileCanvas {
   void PrepareClip();
   bool Skips() const;
   QRegion DeviceToTargetRegion(const QRegion& device) const;
+  // Paints an image over the pixels of box (target pixels) whose colour
+  // shade(x, y) gives, skipping those it gives no colour (alpha 0).
+  template <class Shade>
+  void PaintShaded(const QRectF& box, Shade shade);
 
   Bitmap& target_;
   QRect dest_;
