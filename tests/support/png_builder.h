@@ -27,10 +27,14 @@ class BitWriter {
     AlignToByte();
     bytes_.push_back(b);
   }
+  // A block's first three bits: the final flag and the block type.
+  void BlockHeader(bool final, std::uint32_t type) {
+    Bits(final ? 1 : 0, 1);
+    Bits(type, 2);
+  }
   // A stored block header and its bytes (LEN and its complement NLEN).
   void StoredBlock(bool final, std::span<const std::uint8_t> data) {
-    Bits(final ? 1 : 0, 1);
-    Bits(0, 2);
+    BlockHeader(final, 0);
     const auto len = static_cast<std::uint16_t>(data.size());
     for (std::uint16_t v : {len, static_cast<std::uint16_t>(~len)}) {
       Byte(static_cast<std::uint8_t>(v));

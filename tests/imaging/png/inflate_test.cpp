@@ -168,8 +168,7 @@ struct DynamicCode {
 };
 
 void WriteDynamicHeader(BitWriter& w, bool final, const DynamicCode& code) {
-  w.Bits(final ? 1 : 0, 1);
-  w.Bits(2, 2);
+  w.BlockHeader(final, 2);
   w.Bits(static_cast<std::uint32_t>(code.literal.size() - 257), 5);
   w.Bits(static_cast<std::uint32_t>(code.distance.size() - 1), 5);
   w.Bits(15, 4);
@@ -218,8 +217,7 @@ TEST_P(InflateOutcome, ResultAsDecided) {
 
 Bytes StoredStream(std::uint16_t len, std::uint16_t nlen, std::size_t dataBytes) {
   BitWriter w;
-  w.Bits(1, 1);
-  w.Bits(0, 2);
+  w.BlockHeader(true, 0);
   w.AlignToByte();
   w.Byte(static_cast<std::uint8_t>(len));
   w.Byte(static_cast<std::uint8_t>(len >> 8));
@@ -233,8 +231,7 @@ Bytes StoredStream(std::uint16_t len, std::uint16_t nlen, std::size_t dataBytes)
 Bytes FixedMatch(std::uint32_t lengthSymbol, std::uint32_t lengthExtra, int lengthExtraBits, std::uint32_t distanceCode,
                  std::uint32_t distanceExtra, int distanceExtraBits, int literals = 1) {
   BitWriter w;
-  w.Bits(1, 1);
-  w.Bits(1, 2);
+  w.BlockHeader(true, 1);
   for (int i = 0; i < literals; ++i) w.FixedSymbol('a');
   w.FixedSymbol(lengthSymbol);
   w.Bits(lengthExtra, lengthExtraBits);
@@ -267,8 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome{"BlockType3",
                 [] {
                   BitWriter w;
-                  w.Bits(1, 1);
-                  w.Bits(3, 2);
+                  w.BlockHeader(true, 3);
                   return w.ZlibStream();
                 },
                 8, false},
@@ -282,8 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome{"ReadPastInputAfterMissingBits",
                 [] {
                   BitWriter w;
-                  w.Bits(1, 1);
-                  w.Bits(1, 2);
+                  w.BlockHeader(true, 1);
                   w.FixedSymbol('a');
                   w.FixedSymbol(284);  // its extra bits and the distance come from padding
                   return w.ZlibStream(false);
@@ -360,8 +355,7 @@ TEST(InflateTest, Symbol285WithAndWithoutTheVariantFlag) {
   // 'a', symbol 285, then 16 bits that the 64K variant reads as length - 3,
   // distance code 0, end of block.
   BitWriter w;
-  w.Bits(1, 1);
-  w.Bits(1, 2);
+  w.BlockHeader(true, 1);
   w.FixedSymbol('a');
   w.FixedSymbol(285);
   w.Bits(996, 16);
@@ -384,8 +378,7 @@ TEST(InflateTest, DistanceCodes30And31ReachBackBeyond32K) {
   const Bytes head = RandomBytes(49153, 9);
   BitWriter w;
   w.StoredBlock(false, head);
-  w.Bits(1, 1);
-  w.Bits(1, 2);
+  w.BlockHeader(true, 1);
   w.FixedSymbol(257);
   w.FixedDistance(31);
   w.Bits(0, 14);
@@ -410,8 +403,7 @@ TEST(InflateTest, LongestDistanceAndEveryLengthMatchZlib) {
   const Bytes head = RandomBytes(32768, 13);
   BitWriter w;
   w.StoredBlock(false, head);
-  w.Bits(1, 1);
-  w.Bits(1, 2);
+  w.BlockHeader(true, 1);
   Bytes expected = head;
   // Lengths 3 to 258 by symbol and extra bits, each from 32768 back.
   struct L {
@@ -450,8 +442,7 @@ TEST(InflateTest, LongestDistanceAndEveryLengthMatchZlib) {
 TEST(InflateTest, TwoCallsAndTwoFixedBlocksGiveTheSameResult) {
   BitWriter w;
   for (int block = 0; block < 2; ++block) {
-    w.Bits(block == 1 ? 1 : 0, 1);
-    w.Bits(1, 2);
+    w.BlockHeader(block == 1, 1);
     w.FixedSymbol('a' + static_cast<std::uint32_t>(block));
     w.FixedSymbol(256);
   }
