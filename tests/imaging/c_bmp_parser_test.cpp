@@ -107,9 +107,8 @@ TEST(cBMPparserTest, TopDownEqualsBottomUp) {
 TEST(cBMPparserTest, ReadsABmpAtOffset100OfALargerArray) {
   const std::vector<std::uint32_t> pixels{0xFF112233, 0xFF445566};
   const auto bmp = test::BuildBmp(test::Bmp32(2, pixels, false));
-  std::vector<std::uint8_t> bytes(100, 0x77);
-  bytes.insert(bytes.end(), bmp.begin(), bmp.end());
-  bytes.insert(bytes.end(), 50, 0x77);
+  std::vector<std::uint8_t> bytes(100 + bmp.size() + 50, 0x77);
+  std::copy(bmp.begin(), bmp.end(), bytes.begin() + 100);
   cBitmap32 image;
   ASSERT_TRUE(Load(bytes, image, 100, static_cast<std::int32_t>(bmp.size())));
   EXPECT_EQ(TopFirst(image), pixels);

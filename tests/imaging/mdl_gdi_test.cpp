@@ -42,9 +42,8 @@ TEST(mdlGDITest, PictureFromBytesReadsOnlyItsRange) {
   spec.bitCount = 24;
   spec.pixelData = {1, 2, 3, 4, 5, 6, 0, 0};
   const std::vector<std::uint8_t> bmp = test::BuildBmp(spec);
-  std::vector<std::uint8_t> bytes(7, 0xAA);
-  bytes.insert(bytes.end(), bmp.begin(), bmp.end());
-  bytes.push_back(0xAA);
+  std::vector<std::uint8_t> bytes(7 + bmp.size() + 1, 0xAA);
+  std::copy(bmp.begin(), bmp.end(), bytes.begin() + 7);
 
   const auto picture = mdlGDI::PictureFromBytes(bytes, 7, static_cast<std::int32_t>(bmp.size()));
   ASSERT_NE(picture, nullptr);

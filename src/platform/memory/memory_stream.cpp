@@ -50,7 +50,7 @@ std::unique_ptr<Stream> CreateStreamOnHGlobal(std::unique_ptr<GlobalMemory> bloc
 }
 
 std::unique_ptr<Stream> CreateStreamOnHGlobal(GlobalMemory* block) {
-  if (block == nullptr) return nullptr;
+  if (block == nullptr) return CreateStreamOnHGlobal(std::unique_ptr<GlobalMemory>{});
   return std::make_unique<Stream>(block);
 }
 

@@ -42,7 +42,8 @@ class Stream {
 // A stream that owns block and frees it on release (delete on release true);
 // a null block gets a new empty one.
 std::unique_ptr<Stream> CreateStreamOnHGlobal(std::unique_ptr<GlobalMemory> block);
-// A stream over a block the caller keeps (delete on release false).
+// A stream over a block the caller keeps (delete on release false); a null
+// block gets a new empty one that the stream owns.
 std::unique_ptr<Stream> CreateStreamOnHGlobal(GlobalMemory* block);
 // The block under a stream; nullptr for no stream.
 GlobalMemory* GetHGlobalFromStream(const Stream* stream);
