@@ -296,25 +296,30 @@ bool cPNGparser::DecodePngData(std::vector<std::uint8_t>& compressed, std::size_
   if (expectedSize < 0 || expectedSize > static_cast<std::int64_t>(count) * kMaxInflateRatio + kMaxInflateRatio) {
     return false;
   }
-  std::vector<std::uint8_t> inflated;
+  // Every byte the inflater does not write is zeroed after it, which spares
+  // a pass over the whole buffer.
+  std::unique_ptr<std::uint8_t[]> buffer;
   try {
-    inflated.resize(static_cast<std::size_t>(expectedSize));
+    buffer = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(expectedSize));
   } catch (const std::bad_alloc&) {
     return false;
   }
+  const std::span<std::uint8_t> inflated(buffer.get(), static_cast<std::size_t>(expectedSize));
+  const std::span<const std::uint8_t> source(compressed.data(), count);
   bool ok = false;
+  std::size_t written = 0;
   if (DllHasExport("zlib.dll", "uncompress")) {
     if (auto* uncompress = dynlib::GetProc<UncompressFn>(Zlib(), "uncompress")) {
       unsigned long destLength = static_cast<unsigned long>(expectedSize);
-      ok = uncompress(inflated.data(), &destLength, compressed.data(), static_cast<unsigned long>(count)) == 0;
+      ok = uncompress(inflated.data(), &destLength, source.data(), static_cast<unsigned long>(count)) == 0;
+      written = ok ? destLength : 0;
     }
   }
-  if (!ok) {
-    const bool variant64 = false;
-    ok = Inflate(inflated, std::span<const std::uint8_t>(compressed.data(), count), expectedSize, variant64);
-  }
+  if (!ok) ok = InflateInto(inflated, source, expectedSize, false, written);
   std::vector<std::uint8_t>().swap(compressed);
   if (!ok) return false;
+  std::fill(inflated.begin() + static_cast<std::ptrdiff_t>(std::min(written, inflated.size())), inflated.end(), 0);
+  lookupBuilt_ = false;
 
   BuildDefaultPalette();
   if (!HostImage->InitializeDIB(PngWidth, PngHeight)) return false;
@@ -335,9 +340,17 @@ bool cPNGparser::DecodePngData(std::vector<std::uint8_t>& compressed, std::size_
 
 bool cPNGparser::Inflate(std::span<std::uint8_t> output, std::span<const std::uint8_t> input,
                          std::int32_t expectedSize, const bool& variant64) {
+  std::size_t written = 0;
+  return InflateInto(output, input, expectedSize, variant64, written);
+}
+
+bool cPNGparser::InflateInto(std::span<std::uint8_t> output, std::span<const std::uint8_t> input,
+                             std::int32_t expectedSize, bool variant64, std::size_t& written) {
   const std::size_t size = std::min<std::size_t>(output.size(), static_cast<std::size_t>(std::max(expectedSize, 0)));
   InflateDecoder decoder(output.first(size), input, variant64, fixedTables_);
-  return decoder.Run() == InflateStatus::Ok;
+  const bool ok = decoder.Run() == InflateStatus::Ok;
+  written = decoder.OutputPosition();
+  return ok;
 }
 
 bool cPNGparser::DllHasExport(const std::string& library, const std::string& function) {
