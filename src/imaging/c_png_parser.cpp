@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <new>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "imaging/image_types.h"
 #include "imaging/mdl_gdi.h"
 #include "platform/dynlib/dynlib.h"
+#include "platform/file/file.h"
 #include "platform/gdiplus/gdiplus_flat.h"
 #include "platform/memory/global_memory.h"
 #include "platform/memory/memory_stream.h"
@@ -69,29 +69,9 @@ std::u16string Utf16FromUtf8(const std::string& text) {
   return out;
 }
 
-// The file of a walk: position, size and chunk reads.
-class ChunkFile {
- public:
-  explicit ChunkFile(const std::string& name) : file_(name, std::ios::binary) {
-    if (!file_) return;
-    file_.seekg(0, std::ios::end);
-    const auto end = file_.tellg();
-    file_.seekg(0);
-    size_ = end < 0 ? 0 : static_cast<std::uint64_t>(end);
-  }
-  bool IsOpen() const { return static_cast<bool>(file_); }
-  std::uint64_t Size() const { return size_; }
-  bool Read(std::uint64_t at, std::span<std::uint8_t> out) {
-    file_.clear();
-    file_.seekg(static_cast<std::streamoff>(at));
-    file_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    return static_cast<std::size_t>(file_.gcount()) == out.size();
-  }
-
- private:
-  std::ifstream file_;
-  std::uint64_t size_ = 0;
-};
+bool ReadFully(const file::BinaryFile& file, std::uint64_t at, std::span<std::uint8_t> out) {
+  return file.ReadAt(static_cast<std::int64_t>(at), out) == static_cast<std::int64_t>(out.size());
+}
 
 }  // namespace
 
@@ -141,7 +121,7 @@ bool cPNGparser::ChunkCrcMatches(std::size_t typeIndex, std::uint32_t chunkLengt
 bool cPNGparser::WalkPngChunks(const std::string& fileName, std::int64_t dataLength) {
   TransKey = -1;
   bool result = false;
-  std::optional<ChunkFile> file;
+  std::optional<file::BinaryFile> file;
   std::uint64_t size = 0;
   std::int64_t n = dataLength;
   if (fileName.empty()) {
@@ -150,13 +130,13 @@ bool cPNGparser::WalkPngChunks(const std::string& fileName, std::int64_t dataLen
     if (LoadPngWithGdiPlus(fileName)) return true;
     size = SourceBytes.size();
   } else {
-    file.emplace(fileName);
-    if (!file->IsOpen()) return false;
-    size = file->Size();
+    file.emplace();
+    if (!file->OpenForRead(fileName)) return false;
+    size = static_cast<std::uint64_t>(std::max<std::int64_t>(file->Length(), 0));
     n = static_cast<std::int64_t>(size) + 1;
     if (size >= 56) {
       fileChunk_.resize(std::min<std::uint64_t>(size, 58));
-      if (!file->Read(0, fileChunk_)) return false;
+      if (!ReadFully(*file, 0, fileChunk_)) return false;
       SourceBytes = fileChunk_;
       if (!IsPngSignature()) return false;
       result = true;
@@ -177,7 +157,7 @@ bool cPNGparser::WalkPngChunks(const std::string& fileName, std::int64_t dataLen
     }
     const std::uint8_t* head = nullptr;
     if (file) {
-      if (!file->Read(pos, header)) {
+      if (!ReadFully(*file, pos, header)) {
         failed = true;
         break;
       }
@@ -194,7 +174,7 @@ bool cPNGparser::WalkPngChunks(const std::string& fileName, std::int64_t dataLen
     std::uint32_t crcField = 0;
     if (file) {
       fileChunk_.resize(std::size_t{L} + 8);
-      if (!file->Read(pos + 4, fileChunk_)) {
+      if (!ReadFully(*file, pos + 4, fileChunk_)) {
         failed = true;
         break;
       }
@@ -316,25 +296,30 @@ bool cPNGparser::DecodePngData(std::vector<std::uint8_t>& compressed, std::size_
   if (expectedSize < 0 || expectedSize > static_cast<std::int64_t>(count) * kMaxInflateRatio + kMaxInflateRatio) {
     return false;
   }
-  std::vector<std::uint8_t> inflated;
+  // Every byte the inflater does not write is zeroed after it, which spares
+  // a pass over the whole buffer.
+  std::unique_ptr<std::uint8_t[]> buffer;
   try {
-    inflated.resize(static_cast<std::size_t>(expectedSize));
+    buffer = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(expectedSize));
   } catch (const std::bad_alloc&) {
     return false;
   }
+  const std::span<std::uint8_t> inflated(buffer.get(), static_cast<std::size_t>(expectedSize));
+  const std::span<const std::uint8_t> source(compressed.data(), count);
   bool ok = false;
+  std::size_t written = 0;
   if (DllHasExport("zlib.dll", "uncompress")) {
     if (auto* uncompress = dynlib::GetProc<UncompressFn>(Zlib(), "uncompress")) {
       unsigned long destLength = static_cast<unsigned long>(expectedSize);
-      ok = uncompress(inflated.data(), &destLength, compressed.data(), static_cast<unsigned long>(count)) == 0;
+      ok = uncompress(inflated.data(), &destLength, source.data(), static_cast<unsigned long>(count)) == 0;
+      written = ok ? destLength : 0;
     }
   }
-  if (!ok) {
-    const bool variant64 = false;
-    ok = Inflate(inflated, std::span<const std::uint8_t>(compressed.data(), count), expectedSize, variant64);
-  }
+  if (!ok) ok = InflateInto(inflated, source, expectedSize, false, written);
   std::vector<std::uint8_t>().swap(compressed);
   if (!ok) return false;
+  std::fill(inflated.begin() + static_cast<std::ptrdiff_t>(std::min(written, inflated.size())), inflated.end(), 0);
+  lookupBuilt_ = false;
 
   BuildDefaultPalette();
   if (!HostImage->InitializeDIB(PngWidth, PngHeight)) return false;
@@ -355,9 +340,17 @@ bool cPNGparser::DecodePngData(std::vector<std::uint8_t>& compressed, std::size_
 
 bool cPNGparser::Inflate(std::span<std::uint8_t> output, std::span<const std::uint8_t> input,
                          std::int32_t expectedSize, const bool& variant64) {
+  std::size_t written = 0;
+  return InflateInto(output, input, expectedSize, variant64, written);
+}
+
+bool cPNGparser::InflateInto(std::span<std::uint8_t> output, std::span<const std::uint8_t> input,
+                             std::int32_t expectedSize, bool variant64, std::size_t& written) {
   const std::size_t size = std::min<std::size_t>(output.size(), static_cast<std::size_t>(std::max(expectedSize, 0)));
   InflateDecoder decoder(output.first(size), input, variant64, fixedTables_);
-  return decoder.Run() == InflateStatus::Ok;
+  const bool ok = decoder.Run() == InflateStatus::Ok;
+  written = decoder.OutputPosition();
+  return ok;
 }
 
 bool cPNGparser::DllHasExport(const std::string& library, const std::string& function) {

@@ -41,6 +41,9 @@ class cPNGparser {
   static std::unique_ptr<mem::Stream> StreamFromBytes(std::span<const std::uint8_t> bytes, std::int32_t first);
 
  private:
+  // Inflate that also tells how many bytes it wrote.
+  bool InflateInto(std::span<std::uint8_t> output, std::span<const std::uint8_t> input, std::int32_t expectedSize,
+                   bool variant64, std::size_t& written);
   bool WalkPngChunks(const std::string& fileName, std::int64_t dataLength);
   bool IsPngSignature() const;
   bool LoadPngWithGdiPlus(const std::string& fileName);
@@ -74,6 +77,7 @@ class cPNGparser {
                       std::span<std::uint8_t> pixels, std::size_t firstRow = 0);
   bool PngPaletteColor(int shift, std::uint8_t byte, std::uint8_t& index, std::uint32_t& colour) const;
   void BuildDefaultPalette();
+  void BuildSampleLookup();
   bool PixelFormatSupported() const;
 
   cBitmap32* HostImage = nullptr;
@@ -93,6 +97,11 @@ class cPNGparser {
   std::array<std::uint8_t, 9> RowStep{};
   std::array<std::uint8_t, 9> ColStep{};
   bool crcChecking_ = false;
+  // The finished pixel of every packed sample value, built once per image.
+  static constexpr std::uint64_t kSampleMissing = std::uint64_t{1} << 32;
+  static constexpr std::uint64_t kSampleSkip = std::uint64_t{1} << 33;
+  std::array<std::uint64_t, 256> sampleLookup_{};
+  bool lookupBuilt_ = false;
   dynlib::LibraryHandle zlib_;
   bool zlibLoaded_ = false;
 

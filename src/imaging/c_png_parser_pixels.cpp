@@ -44,6 +44,25 @@ struct RowTarget {
   std::int32_t width;
 };
 
+// The predictor without branches: p - a = b - c, p - b = a - c, p - c = a + b - 2c.
+inline int Paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c);
+  const int pb = std::abs(a - c);
+  const int pc = std::abs(a + b - 2 * c);
+  const int bc = pb <= pc ? b : c;
+  return (pa <= pb && pa <= pc) ? a : bc;
+}
+
+// The bytes after the first d of a row with a row above; D fixed lets the
+// compiler keep the d running pixels in registers.
+template <std::size_t D>
+void PaethRest(std::uint8_t* x, const std::uint8_t* up, std::size_t n) {
+  for (std::size_t i = D; i < n; ++i) {
+    x[i] = static_cast<std::uint8_t>(x[i] + Paeth(x[i - D], up[i], up[i - D]));
+  }
+}
+
+
 }  // namespace
 
 void cPNGparser::InitPassTables() {
@@ -81,13 +100,7 @@ std::int64_t cPNGparser::PngRowBytes(std::int64_t pixels, std::uint32_t bitsPerP
 }
 
 std::uint8_t cPNGparser::PaethPredictor(std::uint8_t left, std::uint8_t above, std::uint8_t upperLeft) {
-  const int p = left + above - upperLeft;
-  const int pa = std::abs(p - left);
-  const int pb = std::abs(p - above);
-  const int pc = std::abs(p - upperLeft);
-  if (pa <= pb && pa <= pc) return left;
-  if (pb <= pc) return above;
-  return upperLeft;
+  return static_cast<std::uint8_t>(Paeth(left, above, upperLeft));
 }
 
 void cPNGparser::UnfilterSub(std::span<std::uint8_t> rows, std::size_t k, std::size_t L, std::size_t d) {
@@ -125,8 +138,17 @@ void cPNGparser::UnfilterPaeth(std::span<std::uint8_t> rows, std::size_t k, std:
   const std::uint8_t* up = x - L;
   const std::size_t head = std::min(d, n);
   for (std::size_t i = 0; i < head; ++i) x[i] = static_cast<std::uint8_t>(x[i] + up[i]);
-  for (std::size_t i = d; i < n; ++i) {
-    x[i] = static_cast<std::uint8_t>(x[i] + PaethPredictor(x[i - d], up[i], up[i - d]));
+  switch (d) {
+    case 1: PaethRest<1>(x, up, n); break;
+    case 2: PaethRest<2>(x, up, n); break;
+    case 3: PaethRest<3>(x, up, n); break;
+    case 4: PaethRest<4>(x, up, n); break;
+    case 6: PaethRest<6>(x, up, n); break;
+    case 8: PaethRest<8>(x, up, n); break;
+    default:
+      for (std::size_t i = d; i < n; ++i) {
+        x[i] = static_cast<std::uint8_t>(x[i] + PaethPredictor(x[i - d], up[i], up[i - d]));
+      }
   }
 }
 
@@ -215,6 +237,28 @@ bool cPNGparser::PngPaletteColor(int shift, std::uint8_t byte, std::uint8_t& ind
   return true;
 }
 
+// Palette and grey samples: one lookup of the finished pixel word, with a
+// mark for entries beyond the palette or TransData and for transparent ones.
+void cPNGparser::BuildSampleLookup() {
+  sampleLookup_.fill(kSampleMissing);
+  const int entries = 1 << BitDepth;
+  for (int i = 0; i < entries; ++i) {
+    std::uint8_t index = 0;
+    std::uint32_t colour = 0;
+    if (!PngPaletteColor(0, static_cast<std::uint8_t>(i), index, colour)) continue;
+    const std::uint32_t r = colour >> 16, g = (colour >> 8) & 255, b = colour & 255;
+    std::uint32_t a = 255;
+    if (ColorType == kPalette && TransKey != -1) {
+      if (index >= TransData.size()) continue;
+      a = TransData[index];
+    } else if (ColorType == kGrey && index == TransKey) {
+      a = 0;
+    }
+    sampleLookup_[static_cast<std::size_t>(i)] = a == 0 ? kSampleSkip : Bgra(r, g, b, a);
+  }
+  lookupBuilt_ = true;
+}
+
 bool cPNGparser::ConvertPngRows(std::span<const std::uint8_t> rows, int pass, std::size_t rowCount, std::size_t L,
                                 std::span<std::uint8_t> pixels, std::size_t firstRow) {
   if (rows.size() < rowCount * L || L == 0) return false;
@@ -225,35 +269,9 @@ bool cPNGparser::ConvertPngRows(std::span<const std::uint8_t> rows, int pass, st
   const std::size_t d = layout.filterDistance;
   const int depth = BitDepth;
 
-  // Palette and grey samples: one lookup of the finished pixel word, with a
-  // mark for entries beyond the palette and for transparent ones.
-  constexpr std::uint64_t kMissing = std::uint64_t{1} << 32;
-  constexpr std::uint64_t kSkip = std::uint64_t{1} << 33;
-  std::array<std::uint64_t, 256> lookup{};
   const bool packed = ColorType == kGrey ? depth <= 8 : ColorType == kPalette;
-  if (packed) {
-    const int entries = 1 << depth;
-    for (int i = 0; i < entries; ++i) {
-      std::uint8_t index = 0;
-      std::uint32_t colour = 0;
-      if (!PngPaletteColor(0, static_cast<std::uint8_t>(i), index, colour)) {
-        lookup[static_cast<std::size_t>(i)] = kMissing;
-        continue;
-      }
-      const std::uint32_t r = colour >> 16, g = (colour >> 8) & 255, b = colour & 255;
-      std::uint32_t a = 255;
-      if (ColorType == kPalette && TransKey != -1) {
-        if (index >= TransData.size()) {
-          lookup[static_cast<std::size_t>(i)] = kMissing;
-          continue;
-        }
-        a = TransData[index];
-      } else if (ColorType == kGrey && index == TransKey) {
-        a = 0;
-      }
-      lookup[static_cast<std::size_t>(i)] = a == 0 ? kSkip : Bgra(r, g, b, a);
-    }
-  }
+  if (packed && !lookupBuilt_) BuildSampleLookup();
+  const auto& lookup = sampleLookup_;
   const bool rgbKey = ColorType == kRgb && TransKey != -1;
   const bool greyKey = ColorType == kGrey && depth == 16 && TransKey != -1;
   if ((rgbKey && depth == 16 && TransData.size() < 6) || (greyKey && TransData.size() < 2)) return false;
@@ -272,8 +290,8 @@ bool cPNGparser::ConvertPngRows(std::span<const std::uint8_t> rows, int pass, st
       for (std::size_t x = x0; x < width; x += step) {
         if (s >= end) return false;
         const std::uint64_t v = lookup[(*s >> shift) & mask];
-        if (v & kMissing) return false;
-        if (!(v & kSkip)) StoreWord(row + 4 * x, static_cast<std::uint32_t>(v));
+        if (v & kSampleMissing) return false;
+        if (!(v & kSampleSkip)) StoreWord(row + 4 * x, static_cast<std::uint32_t>(v));
         if (shift == 0) {
           ++s;
           shift = 8 - depth;
@@ -284,6 +302,17 @@ bool cPNGparser::ConvertPngRows(std::span<const std::uint8_t> rows, int pass, st
       continue;
     }
     if (static_cast<std::size_t>(end - s) < ((width - x0 + step - 1) / step) * d) return false;
+    // The common 8-bit layouts without per-pixel choices.
+    if (depth == 8 && ColorType == kRgb && !rgbKey) {
+      for (std::size_t x = x0; x < width; x += step, s += 3) StoreWord(row + 4 * x, Bgra(s[0], s[1], s[2], 255));
+      continue;
+    }
+    if (depth == 8 && ColorType == kRgba) {
+      for (std::size_t x = x0; x < width; x += step, s += 4) {
+        if (s[3] != 0) StorePixel(row + 4 * x, s[0], s[1], s[2], s[3]);
+      }
+      continue;
+    }
     switch (ColorType) {
       case kRgba:
         for (std::size_t x = x0; x < width; x += step, s += d) {

@@ -47,7 +47,10 @@ LibraryHandle LoadLibraryA(std::string_view name) {
   if (IsLibraryHidden(name)) return nullptr;
   const auto path = SystemPath(name);
   if (!path) return nullptr;
-  void* handle = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Kept mapped after the last FreeLibrary: the readers load and free their
+  // optional libraries at every use, and mapping them again each time would
+  // cost more than the decoding.
+  void* handle = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle == nullptr) return nullptr;
   return std::make_unique<Library>(handle);
 }
