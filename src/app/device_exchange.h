@@ -54,6 +54,9 @@ class DeviceExchange {
   // the device when one is given.
   void PrepareSocket(const std::optional<std::string>& device = std::nullopt);
   std::size_t PendingReads() const { return reads_.Pending(); }
+  // The socket was closed and opened anew by someone else (the service
+  // panel's connect): the pending reads' datagrams are gone.
+  void SocketClosed() { reads_.SocketReopened(); }
 
  private:
   void Discover(bool showBoxesPlainly);

@@ -17,7 +17,9 @@
 
 #include "app/broadcast_controller.h"
 #include "app/design_data.h"
+#include "app/frm_broadcase_panel_view.h"
 #include "app/frm_broadcase_view.h"
+#include "app/service_panel.h"
 #include "app/service_settings.h"
 #include "app/winsock_device_socket.h"
 #include "platform/gdi/std_font.h"
@@ -428,6 +430,9 @@ void FrmBroadcase::CreateDevices() {
                         *deviceSocket_, Timer2_, desktopShell_, ServiceSettings::Load(),
                         [this] { random_.Randomize(ui::SecondsSinceMidnight()); }, [this] { return random_.Rnd(); },
                         sys::GetTickCount});
+  panelView_ = std::make_unique<FrmBroadcasePanelView>(*this);
+  panel_ = std::make_unique<ServicePanel>(*deviceView_, *panelView_, *deviceSocket_, devices_->Exchange(),
+                                          sys::GetTickCount);
 }
 
 void FrmBroadcase::SetShell(sys::Shell& shell) { devices_->SetShell(shell); }
@@ -442,5 +447,13 @@ void FrmBroadcase::listIP_DblClick() { devices_->ListDoubleClicked(); }
 void FrmBroadcase::txtGetIP_KeyPress(std::int16_t& KeyAscii) { devices_->IpKeyPressed(KeyAscii); }
 void FrmBroadcase::Timer2_Timer() { devices_->Timer2Fired(); }
 void FrmBroadcase::Winsock3_DataArrival(std::int32_t /*bytesTotal*/) { devices_->DataArrived(); }
+
+void FrmBroadcase::Timer1_Timer() { panel_->Timer1Fired(); }
+void FrmBroadcase::cmdConnect_Click() { panel_->ConnectClicked(); }
+void FrmBroadcase::cmdGetIO_Click() { panel_->GetIoClicked(); }
+void FrmBroadcase::cmdSetIO_Click() { panel_->SetIoClicked(); }
+void FrmBroadcase::cmdSetHL_Click() { panel_->SetHlClicked(); }
+void FrmBroadcase::cmdGetUserCode_Click() { panel_->GetUserCodeClicked(); }
+void FrmBroadcase::cmdSetUserCode_Click() { panel_->SetUserCodeClicked(); }
 
 }  // namespace wl::app

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
@@ -166,6 +167,7 @@ void WinsockControl::Close() {
   queued_bytes_ = 0;
   stream_in_.clear();
   stream_out_.clear();
+  stream_arrival_posted_ = false;
   state_ = SocketState::Closed;
 }
 
@@ -274,7 +276,8 @@ void WinsockControl::Connect() {
     return;
   }
   state_ = SocketState::ResolvingHost;
-  const auto remote = RemoteAddress();
+  // Numeric addresses only: a name lookup would hold up the window.
+  const auto remote = ParseDottedDecimal(remote_host_);
   if (!remote) {
     Fail(SocketError::HostNotFound, "Authoritative answer: Host not found", true);
     return;
@@ -294,6 +297,10 @@ void WinsockControl::Connect() {
       return;
     }
   }
+  // Each SendData goes out at once: the service frames are small, and their
+  // spacing is part of the protocol.
+  const int on = 1;
+  setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   const sockaddr_in to = SocketAddress(*remote, remote_port_);
   const int result = ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to);
   if (result != 0 && errno != EINPROGRESS) {
@@ -404,10 +411,16 @@ void WinsockControl::ReadStream() {
     return;  // the reader is not keeping up; bytes are dropped
   }
   stream_in_.insert(stream_in_.end(), buffer.begin(), buffer.begin() + received);
-  const auto bytes_total = static_cast<std::int32_t>(stream_in_.size());
-  Post([this, bytes_total] {
+  // One DataArrival per burst: bytes that come in before the event is
+  // delivered join the burst it announces.
+  if (stream_arrival_posted_) {
+    return;
+  }
+  stream_arrival_posted_ = true;
+  Post([this] {
+    stream_arrival_posted_ = false;
     if (on_data_arrival_) {
-      on_data_arrival_(bytes_total);
+      on_data_arrival_(static_cast<std::int32_t>(stream_in_.size()));
     }
   });
 }
