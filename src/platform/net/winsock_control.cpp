@@ -385,34 +385,55 @@ void WinsockControl::DrainDatagrams() {
   }
 }
 
+// Reads everything the kernel holds, so that one burst of bytes raises one
+// DataArrival (also when it is larger than one read).
 void WinsockControl::ReadStream() {
   std::vector<std::uint8_t> buffer(kMaxDatagram);
-  const ssize_t received = ::recv(socket_.Get(), buffer.data(), buffer.size(), 0);
-  if (received < 0) {
-    const int error = errno;
-    if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) {
+  bool arrived = false;
+  for (int i = 0; i < kReadsPerNotification; ++i) {
+    const ssize_t received = ::recv(socket_.Get(), buffer.data(), buffer.size(), 0);
+    if (received < 0) {
+      const int error = errno;
+      if (error == EINTR) {
+        continue;
+      }
+      if (error == EAGAIN || error == EWOULDBLOCK) {
+        break;
+      }
+      if (arrived) {
+        PostStreamArrival();
+      }
+      read_notifier_->setEnabled(false);
+      Fail(ErrorFromErrno(error), ErrnoText(error), true);
       return;
     }
-    read_notifier_->setEnabled(false);
-    Fail(ErrorFromErrno(error), ErrnoText(error), true);
-    return;
-  }
-  if (received == 0) {
-    read_notifier_->setEnabled(false);
-    state_ = SocketState::Closing;
-    Post([this] {
-      if (on_close_) {
-        on_close_();
+    if (received == 0) {
+      if (arrived) {
+        PostStreamArrival();
       }
-    });
-    return;
+      read_notifier_->setEnabled(false);
+      state_ = SocketState::Closing;
+      Post([this] {
+        if (on_close_) {
+          on_close_();
+        }
+      });
+      return;
+    }
+    if (stream_in_.size() + static_cast<std::size_t>(received) > kMaxQueuedBytes) {
+      continue;  // the reader is not keeping up; bytes are dropped
+    }
+    stream_in_.insert(stream_in_.end(), buffer.begin(), buffer.begin() + received);
+    arrived = true;
   }
-  if (stream_in_.size() + static_cast<std::size_t>(received) > kMaxQueuedBytes) {
-    return;  // the reader is not keeping up; bytes are dropped
+  if (arrived) {
+    PostStreamArrival();
   }
-  stream_in_.insert(stream_in_.end(), buffer.begin(), buffer.begin() + received);
-  // One DataArrival per burst: bytes that come in before the event is
-  // delivered join the burst it announces.
+}
+
+// Bytes that come in before the event is delivered join the burst it
+// announces.
+void WinsockControl::PostStreamArrival() {
   if (stream_arrival_posted_) {
     return;
   }

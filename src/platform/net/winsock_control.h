@@ -103,6 +103,7 @@ class WinsockControl {
   void OnReadable();
   void DrainDatagrams();
   void ReadStream();
+  void PostStreamArrival();
   void OnWritable();
   void FinishConnect();
   void FlushStream();
