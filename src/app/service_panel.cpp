@@ -55,6 +55,8 @@ void ServicePanel::SetIoClicked() {
   }
 }
 
+// The eight flags are read once, at the click: all eight fit their frames or
+// none is sent.
 void ServicePanel::SetHlClicked() {
   exchange_.SetCommand(kSetHl);
   if (const auto flags = OutputFlags(panel_.Text(PanelBox::OutputFlags))) {
