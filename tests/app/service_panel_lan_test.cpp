@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,6 +239,14 @@ TEST_F(ServicePanelLan, TcpConnectionCarriesTheFramesAndTheStatePollShowsIt) {
   Discover(device);
   ASSERT_TRUE(WaitForStatus("1")) << Status();
   EXPECT_EQ(ConnectColour(), kRed);
+
+  // Nothing of this showed the panel.
+  for (QWidget* control : std::initializer_list<QWidget*>{W().cmdConnect(), W().lblStatus(), W().txtIO(),
+                                                          W().cmdGetIO(), W().cmdSetIO(), W().txtHL(),
+                                                          W().cmdSetHL(), W().txtUserCode(), W().cmdGetUserCode(),
+                                                          W().cmdSetUserCode()}) {
+    EXPECT_FALSE(control->isVisible()) << control->objectName().toStdString();
+  }
 }
 
 TEST_F(ServicePanelLan, DeviceThatClosesTheConnectionLeavesItClosingUntilTheNextConnect) {
