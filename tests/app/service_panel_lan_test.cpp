@@ -7,7 +7,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -112,9 +111,10 @@ class ServicePanelLan : public testing::Test {
   bool WaitForStatus(const std::string& status, std::chrono::milliseconds timeout = 5s) {
     return WaitUntil([&] { return Status() == status; }, timeout);
   }
+  // A discovery, done once its answer is read: the first line then fills the IP box.
   void Discover(const SimulatedDevice& device) {
     W().Devices().GetDeviceClicked();
-    ASSERT_TRUE(WaitUntil([&] { return W().listIP()->count() >= 1; })) << device.Address();
+    ASSERT_TRUE(WaitUntil([&] { return !W().txtGetIP()->text().isEmpty(); })) << device.Address();
   }
   void Connect(const SimulatedDevice& device) {
     W().txtGetIP()->setText(QString::fromStdString(WithBlanks(device.Address())));
@@ -165,7 +165,6 @@ TEST_F(ServicePanelLan, UdpFramesAfterADiscoveryReadAndWriteTheDevice) {
     EXPECT_EQ(frames[i].to_address, "255.255.255.255") << "the socket as the discovery left it";
     EXPECT_EQ(frames[i].from_port, 1260);
   }
-  EXPECT_EQ(W().listIP()->count(), 1) << "no reply became a device line";
 }
 
 TEST_F(ServicePanelLan, SetHlSendsEightFramesMoreThanHundredMillisecondsApartWhileTheWindowGoesOn) {
