@@ -327,6 +327,10 @@ void FrmBroadcase::ConnectEvents() {
   });
   connect(listIP_, &QListWidget::itemDoubleClicked, this, [this] { listIP_DblClick(); });
   txtGetIP_->installEventFilter(this);
+  // Only the user's typing, not the texts the program sets.
+  for (QLineEdit* box : {txtGetIP_, txtGetMask_, txtGetMAC_}) {
+    connect(box, &QLineEdit::textEdited, this, [this] { devices_->BoxEdited(); });
+  }
 
   connect(cmdConnect_, &QPushButton::clicked, this, [this] { cmdConnect_Click(); });
   connect(cmdGetIO_, &QPushButton::clicked, this, [this] { cmdGetIO_Click(); });
@@ -358,6 +362,10 @@ bool FrmBroadcase::eventFilter(QObject* watched, QEvent* event) {
     txtGetIP_->removeEventFilter(this);
     QCoreApplication::sendEvent(txtGetIP_, &replaced);
     txtGetIP_->installEventFilter(this);
+  // Only the user's typing, not the texts the program sets.
+  for (QLineEdit* box : {txtGetIP_, txtGetMask_, txtGetMAC_}) {
+    connect(box, &QLineEdit::textEdited, this, [this] { devices_->BoxEdited(); });
+  }
   }
   return true;
 }
