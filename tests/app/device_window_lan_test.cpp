@@ -483,6 +483,21 @@ TEST_F(DeviceWindowLan, ThousandDevicesAnswerOneDiscovery) {
   EXPECT_EQ(lines.back(), Line("010.100.003.231", "255.255.000.000", "02 00 00 00 03 E7"));
 }
 
+// Each line's address is above the one before: the lines are in the order
+// the simulated devices sent them (counting up).
+void ExpectAddressesRise(const std::vector<std::string>& lines) {
+  std::uint32_t previous = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    ASSERT_EQ(std::sscanf(lines[i].c_str(), "%u.%u.%u.%u", &a, &b, &c, &d), 4) << lines[i];
+    const std::uint32_t ip = (a << 24) | (b << 16) | (c << 8) | d;
+    if (i > 0) {
+      ASSERT_GT(ip, previous) << "line " << i << " out of order: " << lines[i];
+    }
+    previous = ip;
+  }
+}
+
 // A burst of 10,000 answers: every datagram the socket got is listed, in the
 // order the devices sent them, and the window goes on handling events.
 TEST_F(DeviceWindowLan, TenThousandAnswersAreListedInOrder) {
@@ -506,18 +521,50 @@ TEST_F(DeviceWindowLan, TenThousandAnswersAreListedInOrder) {
   }
   std::printf("[ burst    ] %d of %d answers listed\n", listed, kDevices);
   EXPECT_GT(listed, kDevices / 2);
-  std::uint32_t previous = 0;
-  const auto lines = Lines();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    ASSERT_EQ(std::sscanf(lines[i].c_str(), "%u.%u.%u.%u", &a, &b, &c, &d), 4) << lines[i];
-    const std::uint32_t ip = (a << 24) | (b << 16) | (c << 8) | d;
-    if (i > 0) {
-      ASSERT_GT(ip, previous) << "line " << i << " out of order: " << lines[i];
-    }
-    previous = ip;
-  }
+  ExpectAddressesRise(Lines());
   EXPECT_GT(ticks, 10) << "the timer did not run while the answers were listed";
+}
+
+// A flood of 5,000 records a second for three seconds, while a 10 ms timer
+// notes the event loop's longest pause (printed; bench/flood_bench measures
+// the full minute): every record the socket delivered is listed, in the
+// order sent.
+TEST_F(DeviceWindowLan, FloodIsListedWholeAndInOrder) {
+  constexpr int kRate = 5000;
+  constexpr int kRecords = 3 * kRate;
+  SimulatedDevice flood(Devices({"040000000000/10.128.0.0/255.192.0.0"},
+                                {"--count", std::to_string(kRecords), "--rate", std::to_string(kRate)}));
+  ASSERT_TRUE(flood.Started()) << flood.Error();
+  const test::UdpCounters before = test::ReadUdpCounters();
+  ASSERT_GE(before.delivered, 0);
+  auto last = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration longest{};
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    const auto now = std::chrono::steady_clock::now();
+    longest = std::max(longest, now - last);
+    last = now;
+  });
+  sampler.start(10);
+
+  W().Devices().GetDeviceClicked();
+  long long delivered = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const test::UdpCounters now = test::ReadUdpCounters();
+        delivered = now.delivered - before.delivered;
+        return delivered + (now.dropped - before.dropped) >= kRecords;
+      },
+      30s))
+      << delivered << " of " << kRecords << " records arrived";
+  ASSERT_TRUE(WaitUntil([&] { return W().listIP()->ListCount() >= delivered; }, 10s))
+      << W().listIP()->ListCount() << " of " << delivered << " delivered records listed";
+  RunEventsFor(300ms);
+  std::printf("[ flood    ] %lld of %d records delivered, all listed; longest pause %lld ms\n", delivered, kRecords,
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()));
+  EXPECT_EQ(W().listIP()->ListCount(), delivered);
+  ExpectAddressesRise(Lines());
+  EXPECT_EQ(Lines().front(), Line("010.128.000.000", "255.192.000.000", "04 00 00 00 00 00"));
 }
 
 }  // namespace
