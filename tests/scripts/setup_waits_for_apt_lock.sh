@@ -7,7 +7,14 @@
 set -euo pipefail
 source_dir=$1
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# Ends the lock holder (flock) and the program it runs.
+stop_holder() {
+  local children
+  children=$(cat "/proc/$1/task/$1/children" 2>/dev/null || true)
+  kill "$1" $children 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+trap '[ -n "${LOCK_HOLDER:-}" ] && stop_holder "$LOCK_HOLDER"; rm -rf "$work"' EXIT
 mkdir "$work/bin"
 cat >"$work/bin/dpkg-query" <<'TOOL'
 #!/bin/sh
@@ -34,7 +41,7 @@ run_setup() {
 }
 
 # Held for about three seconds: setup waits, says so, then installs.
-flock -o "$work/lock" sleep 3 &
+flock -o "$work/lock" sleep 3 </dev/null >/dev/null 2>&1 &
 export LOCK_HOLDER=$!
 sleep 0.5
 : >"$work/calls"
@@ -47,7 +54,7 @@ grep -q "^held" "$work/calls" && fail "apt-get ran while the lock was held"
 grep -q "DPkg::Lock::Timeout=60" "$work/calls" || fail "apt-get does not wait for the lock itself"
 
 # Never released: setup gives up after its limit without calling apt-get.
-flock -o "$work/lock" sleep 60 &
+flock -o "$work/lock" sleep 60 </dev/null >/dev/null 2>&1 &
 export LOCK_HOLDER=$!
 sleep 0.5
 : >"$work/calls"
@@ -57,7 +64,7 @@ grep -q "still held after 4 s; giving up" "$work/said" || fail "no message on gi
 
 # No lock held: no message at all.
 : >"$work/calls"
-kill "$LOCK_HOLDER"; wait "$LOCK_HOLDER" 2>/dev/null || true
+stop_holder "$LOCK_HOLDER"
 run_setup 60 || fail "setup failed without a lock"
 [ ! -s "$work/said" ] || fail "setup spoke without a lock: $(cat "$work/said")"
 echo "setup waits for the package manager's lock: ok"

@@ -71,7 +71,7 @@ QRect ListBox::ItemRect(int index) const {
 }
 
 int ListBox::IndexAt(QPoint point) const {
-  if (point.y() < 0) return -1;
+  if (point.y() < 0 || point.y() >= viewport()->height()) return -1;
   const int index = verticalScrollBar()->value() + point.y() / lineHeight_;
   return index < ListCount() ? index : -1;
 }
