@@ -67,8 +67,12 @@ QLineEdit* FrmBroadcaseView::Box(EditBox box) const {
 
 std::string FrmBroadcaseView::Text(EditBox box) const { return Box(box)->text().toStdString(); }
 
+// The receive path fills the boxes after every read, mostly with the texts
+// they hold already: those are left as they are rather than laid out anew.
 void FrmBroadcaseView::SetText(EditBox box, const std::string& text) {
-  Box(box)->setText(QString::fromStdString(text));
+  const QString value = QString::fromStdString(text);
+  QLineEdit* edit = Box(box);
+  if (edit->text() != value) edit->setText(value);
 }
 
 void FrmBroadcaseView::SetPasswordChar(EditBox box, char passwordChar) {

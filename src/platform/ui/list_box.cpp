@@ -33,15 +33,22 @@ ListBox::ListBox(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 void ListBox::AddItem(std::string_view text) {
-  text_.append(text);
-  ends_.push_back(text_.size());
+  if (count_ % kBlockLines == 0) {
+    Block& block = blocks_.emplace_back();
+    block.text.reserve(kBlockLines * (text.size() + 4));
+    block.ends.reserve(kBlockLines);
+  }
+  Block& block = blocks_.back();
+  block.text.append(text);
+  block.ends.push_back(block.text.size());
+  ++count_;
   widest_ = std::max(widest_, fontMetrics().horizontalAdvance(ToQString(text)));
   ScheduleRefresh();
 }
 
 void ListBox::Clear() {
-  text_ = std::string();
-  ends_ = std::vector<std::size_t>();
+  blocks_ = std::vector<Block>();
+  count_ = 0;
   current_ = -1;
   widest_ = 0;
   ScheduleRefresh();
@@ -49,8 +56,10 @@ void ListBox::Clear() {
 
 std::string_view ListBox::Text(int index) const {
   if (index < 0 || index >= ListCount()) return {};
-  const std::size_t begin = index == 0 ? 0 : ends_[static_cast<std::size_t>(index) - 1];
-  return std::string_view(text_).substr(begin, ends_[static_cast<std::size_t>(index)] - begin);
+  const Block& block = blocks_[static_cast<std::size_t>(index / kBlockLines)];
+  const auto line = static_cast<std::size_t>(index % kBlockLines);
+  const std::size_t begin = line == 0 ? 0 : block.ends[line - 1];
+  return std::string_view(block.text).substr(begin, block.ends[line] - begin);
 }
 
 std::string ListBox::List(int index) const { return std::string(Text(index)); }

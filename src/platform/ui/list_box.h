@@ -11,9 +11,11 @@ namespace wl::ui {
 // An unsorted list box of text lines, one line per item, all of one height.
 //
 // Adding a line costs the same however long the list is: the text goes to
-// the end of one buffer, its width is measured once, and the scroll bars and
-// the picture are brought up to date once per turn of the event loop for all
-// the lines added in it. Only the lines in view are ever drawn.
+// the end of a block of lines (blocks are never moved or grown into a new
+// copy, so a long list is not copied as it grows), its width is measured
+// once, and the scroll bars and the picture are brought up to date once per
+// turn of the event loop for all the lines added in it. Only the lines in
+// view are ever drawn.
 class ListBox final : public QAbstractScrollArea {
   Q_OBJECT
  public:
@@ -21,7 +23,7 @@ class ListBox final : public QAbstractScrollArea {
 
   void AddItem(std::string_view text);
   void Clear();
-  int ListCount() const { return static_cast<int>(ends_.size()); }
+  int ListCount() const { return count_; }
   // The line's text; empty for an index outside the list.
   std::string List(int index) const;
   // The selected line, -1 for none.
@@ -59,8 +61,15 @@ class ListBox final : public QAbstractScrollArea {
   void ScheduleRefresh();
   void Refresh();
 
-  std::string text_;                  // every line, one after the other
-  std::vector<std::size_t> ends_;     // end of each line in text_
+  // kBlockLines lines, their texts one after the other.
+  struct Block {
+    std::string text;
+    std::vector<std::size_t> ends;  // end of each line in text
+  };
+  static constexpr int kBlockLines = 1024;
+
+  std::vector<Block> blocks_;
+  int count_ = 0;
   int current_ = -1;
   int widest_ = 0;                    // widest line, in pixels
   int lineHeight_ = 1;
