@@ -40,23 +40,40 @@ run_setup() {
     "$source_dir/scripts/setup.sh" --no-build 2>"$work/said"
 }
 
-# Held for about three seconds: setup waits, says so, then installs.
-flock -o "$work/lock" sleep 3 </dev/null >/dev/null 2>&1 &
-export LOCK_HOLDER=$!
-sleep 0.5
+# Starts a process that holds the lock until it is stopped; returns once
+# the lock is held.
+hold_lock() {
+  flock -o "$work/lock" sleep 120 </dev/null >/dev/null 2>&1 &
+  LOCK_HOLDER=$!
+  export LOCK_HOLDER
+  for _ in $(seq 600); do
+    flock -n "$work/lock" true || return 0
+    sleep 0.1
+  done
+  fail "the lock holder did not take the lock"
+}
+
+# Held until setup says it waits: setup waits, says so, and installs once
+# the lock is free.
+hold_lock
 : >"$work/calls"
-run_setup 60 || fail "setup failed while waiting: $(cat "$work/said")"
+run_setup 600 &
+setup=$!
+for _ in $(seq 1200); do
+  grep -q "waiting" "$work/said" 2>/dev/null && break
+  sleep 0.1
+done
+stop_holder "$LOCK_HOLDER"
+wait "$setup" || fail "setup failed while waiting: $(cat "$work/said")"
 grep -q "holds $work/lock; waiting" "$work/said" || fail "no waiting message: $(cat "$work/said")"
 grep -q "free again" "$work/said" || fail "no message at the end of the wait"
 grep -q "^free .*update" "$work/calls" || fail "no update after the wait: $(cat "$work/calls")"
 grep -q "^free .*install .*xdotool" "$work/calls" || fail "no install after the wait: $(cat "$work/calls")"
 grep -q "^held" "$work/calls" && fail "apt-get ran while the lock was held"
-grep -q "DPkg::Lock::Timeout=60" "$work/calls" || fail "apt-get does not wait for the lock itself"
+grep -q "DPkg::Lock::Timeout=600" "$work/calls" || fail "apt-get does not wait for the lock itself"
 
 # Never released: setup gives up after its limit without calling apt-get.
-flock -o "$work/lock" sleep 60 </dev/null >/dev/null 2>&1 &
-export LOCK_HOLDER=$!
-sleep 0.5
+hold_lock
 : >"$work/calls"
 if run_setup 4; then fail "setup went on under a held lock"; fi
 grep -q "still held after 4 s; giving up" "$work/said" || fail "no message on giving up: $(cat "$work/said")"
