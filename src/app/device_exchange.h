@@ -43,6 +43,9 @@ class DeviceExchange {
   void Timer2Fired();
   // One datagram has arrived; it is read once its wait is over.
   void DataArrived();
+  // The user chose a line or typed into a box: until the next discovery,
+  // reads add their lines but leave the selection and the boxes alone.
+  void UserChose() { userChoseSinceDiscovery_ = true; }
 
   const std::string& Command() const { return command_; }
   void SetCommand(std::string command) { command_ = std::move(command); }
@@ -72,6 +75,7 @@ class DeviceExchange {
   std::string command_;
   ServiceReplyHandler serviceReply_;
   DelayedReads reads_;
+  bool userChoseSinceDiscovery_ = false;
 };
 
 }  // namespace wl::app

@@ -14,11 +14,11 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 
 namespace wl::ui {
 class ControlWidget;
+class ListBox;
 class MessageBoxes;
 class SingleInstance;
 class StretchedImage;
@@ -79,7 +79,7 @@ class FrmBroadcase final : public QWidget {
   controls::LumenButton& buttonModifyMAC() { return *buttonModifyMAC_.button; }
   // The button hosted under that name, or nullptr.
   controls::LumenButton* FindButton(std::string_view name);
-  QListWidget* listIP() const { return listIP_; }
+  ui::ListBox* listIP() const { return listIP_; }
   QLineEdit* txtGetIP() const { return txtGetIP_; }
   QLineEdit* txtGetMask() const { return txtGetMask_; }
   QLineEdit* txtGetMAC() const { return txtGetMAC_; }
@@ -168,7 +168,7 @@ class FrmBroadcase final : public QWidget {
   QLabel* Label1_ = nullptr;
   QLabel* Label2_ = nullptr;
   QLabel* Label3_ = nullptr;
-  QListWidget* listIP_ = nullptr;
+  ui::ListBox* listIP_ = nullptr;
   QLabel* Label5_ = nullptr;
   QLineEdit* txtGetIP_ = nullptr;
   QLabel* Label4_ = nullptr;

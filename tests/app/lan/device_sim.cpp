@@ -30,6 +30,8 @@
 //   --duplicate N          send every record N times (default 1)
 //   --delay-ms N           wait before answering a discovery
 //   --interval-us N        pause between two records
+//   --rate N               send the records of an answer at N per second,
+//                          paced against the clock (a flood)
 //   --ack-changes          answer an applied change with the device's record
 //   --port N               UDP port (default 1250)
 //   --tcp-port N           also accept TCP connections on port N, log what
@@ -85,6 +87,7 @@ struct Options {
   int duplicate = 1;
   int delay_ms = 0;
   int interval_us = 0;
+  long rate = 0;
   bool ack_changes = false;
   int port = 1250;
   int tcp_port = 0;
@@ -183,6 +186,7 @@ Options ParseOptions(int argc, char** argv) {
     else if (name == "--duplicate") options.duplicate = static_cast<int>(NumberArgument(value(), 1, 1000));
     else if (name == "--delay-ms") options.delay_ms = static_cast<int>(NumberArgument(value(), 0, 600000));
     else if (name == "--interval-us") options.interval_us = static_cast<int>(NumberArgument(value(), 0, 10000000));
+    else if (name == "--rate") options.rate = NumberArgument(value(), 1, 10000000);
     else if (name == "--ack-changes") options.ack_changes = true;
     else if (name == "--port") options.port = static_cast<int>(NumberArgument(value(), 1, 65535));
     else if (name == "--tcp-port") options.tcp_port = static_cast<int>(NumberArgument(value(), 1, 65535));
@@ -380,9 +384,17 @@ class Simulator {
 
   void AnswerDiscovery(const sockaddr_in& asker) {
     if (options_.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.delay_ms));
+    const auto start = std::chrono::steady_clock::now();
+    long sent = 0;
     for (const Device& device : options_.devices) {
       const auto record = Record(device);
-      for (int copy = 0; copy < options_.duplicate; ++copy) Send(asker, record);
+      for (int copy = 0; copy < options_.duplicate; ++copy) {
+        if (options_.rate > 0) {
+          std::this_thread::sleep_until(start + std::chrono::microseconds(sent * 1000000 / options_.rate));
+        }
+        Send(asker, record);
+        ++sent;
+      }
     }
   }
 
