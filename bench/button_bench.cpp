@@ -81,7 +81,31 @@ void DrawButton(benchmark::State& state, std::int32_t theme, std::int32_t width,
   }
 }
 
+// The same held down by the left button: the base look and the pressed look
+// over it, the heaviest redraw of most themes.
+void BM_LumenButtonPressed_201x25(benchmark::State& state) {
+  BenchHost host(201, 25);
+  LumenButton button(host);
+  button.InitDefaults();
+  button.SetCaption("Get Device");
+  button.SetFont(wl::gdi::MakeFont("Arial", 12, true));
+  button.SetTheme(static_cast<std::int32_t>(state.range(0)));
+  button.HostPaint();
+  button.HostMouseDown(1, 0, 100, 12);
+  for (auto _ : state) {
+    button.DrawButton();
+    benchmark::DoNotOptimize(host.Surface().Pixels().Bits().data());
+  }
+}
+
 void BM_LumenButton_Silver_201x25(benchmark::State& state) { DrawButton(state, 5, 201, "Get Device"); }
+// The themes no window button uses, at the command button's size.
+void BM_LumenButton_Onyx_201x25(benchmark::State& state) { DrawButton(state, 2, 201, "Get Device"); }
+void BM_LumenButton_Amber_201x25(benchmark::State& state) { DrawButton(state, 4, 201, "Get Device"); }
+void BM_LumenButton_Pearl_201x25(benchmark::State& state) { DrawButton(state, 6, 201, "Get Device"); }
+void BM_LumenButton_Cream_201x25(benchmark::State& state) { DrawButton(state, 7, 201, "Get Device"); }
+void BM_LumenButton_Olive_201x25(benchmark::State& state) { DrawButton(state, 8, 201, "Get Device"); }
+void BM_LumenButton_Lavender_201x25(benchmark::State& state) { DrawButton(state, 9, 201, "Get Device"); }
 void BM_LumenButton_Steel_585x25(benchmark::State& state) { DrawButton(state, 1, 585, "Wirelark"); }
 // The same without a caption: the face alone.
 void BM_LumenButtonFace_Silver_201x25(benchmark::State& state) { DrawButton(state, 5, 201, ""); }
@@ -109,6 +133,13 @@ void BM_QtPushButton_Fusion_585x25(benchmark::State& state) { QtPushButton(state
 
 BENCHMARK(BM_LumenButton_Silver_201x25);
 BENCHMARK(BM_QtPushButton_Fusion_201x25);
+BENCHMARK(BM_LumenButton_Onyx_201x25);
+BENCHMARK(BM_LumenButton_Amber_201x25);
+BENCHMARK(BM_LumenButton_Pearl_201x25);
+BENCHMARK(BM_LumenButton_Cream_201x25);
+BENCHMARK(BM_LumenButton_Olive_201x25);
+BENCHMARK(BM_LumenButton_Lavender_201x25);
+BENCHMARK(BM_LumenButtonPressed_201x25)->ArgName("theme")->DenseRange(1, 9);
 BENCHMARK(BM_LumenButton_Steel_585x25);
 BENCHMARK(BM_QtPushButton_Fusion_585x25);
 BENCHMARK(BM_LumenButtonFace_Silver_201x25);
