@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "imaging/c_bitmap32.h"
+#include "platform/gdi/drawing_surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/system/version.h"
 
@@ -203,6 +204,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenderMatchesDrawingLayer,
                                            RenderCase{0, 0, 100, false, false}, RenderCase{0, 0, 50, false, true},
                                            RenderCase{13, 9, 100, true, false}, RenderCase{13, 9, 50, true, true},
                                            RenderCase{5, 4, 150, false, false}, RenderCase{13, 9, -30, false, false}));
+
+// As the button draws its icon: onto its drawing surface, whose rows are top-down.
+TEST(cBitmap32Test, RenderOntoTheButtonsSurfaceMatchesAlphaBlend) {
+  struct Case {
+    std::int32_t dX, dY, opacity;
+    bool alpha;
+  };
+  for (const Case c : {Case{0, 0, 100, true}, Case{0, 0, 50, false}, Case{30, 20, 50, true}, Case{30, 20, 100, false}}) {
+    cBitmap32 image;
+    ASSERT_TRUE(image.InitializeDIB(16, 12));
+    FillPattern(image);
+    image.SetAlpha(c.alpha);
+    gdi::DrawingSurface viaRender(40, 25);
+    gdi::DrawingSurface direct(40, 25);
+    for (gdi::DrawingSurface* s : {&viaRender, &direct}) s->SetBackColor(gdi::MakeColour(0x20, 0x90, 0xE0));
+    std::int32_t dX = c.dX;
+    ASSERT_TRUE(image.Render(&viaRender.SurfaceDC(), 5, 3, dX, c.dY, c.opacity));
+
+    auto source = gdi::CreateCompatibleDC(nullptr);
+    gdi::Bitmap* stock = source->SelectBitmap(image.Handle());
+    gdi::SetStretchBltMode(&direct.SurfaceDC(), gdi::StretchMode::Halftone);
+    ASSERT_TRUE(gdi::AlphaBlend(&direct.SurfaceDC(), 5, 3, c.dX < 1 ? 16 : c.dX, c.dY < 1 ? 12 : c.dY, source.get(), 0,
+                                0, 16, 12,
+                                {gdi::kAcSrcOver, 0, cBitmap32::ConstantAlphaFor(c.opacity),
+                                 static_cast<std::uint8_t>(c.alpha ? gdi::kAcSrcAlpha : 0)}));
+    source->SelectBitmap(stock);
+    const auto a = viaRender.Pixels().Bits();
+    const auto b = direct.Pixels().Bits();
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin())) << c.dX << " " << c.opacity << " " << c.alpha;
+  }
+}
 
 TEST(cBitmap32Test, RenderOpacityZeroDrawsNothingButSucceeds) {
   cBitmap32 image;

@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include <jpeglib.h>
 
@@ -47,6 +48,19 @@ unsigned ReductionFor(const jpeg_decompress_struct& info, std::int32_t minWidth,
     denominator = next;
   }
   return denominator;
+}
+
+// libjpeg-turbo fills the fourth byte with 255; a picture's bitmap has 0
+// there. Word by word, so that the loop becomes vector code.
+void ClearFourthBytes(std::span<std::uint8_t> row) {
+  const std::size_t words = row.size() / 4;
+  std::uint8_t* p = row.data();
+  for (std::size_t i = 0; i < words; ++i, p += 4) {
+    std::uint32_t word;
+    std::memcpy(&word, p, 4);
+    word &= 0x00FFFFFFu;  // little-endian: the fourth byte is the top one
+    std::memcpy(p, &word, 4);
+  }
 }
 
 // Converts a row of CMYK samples in place into blue, green, red and a 0
@@ -105,7 +119,7 @@ bool DecodeInto(DecodeState& state, std::span<const std::uint8_t> bytes, std::in
     if (cmyk) {
       CmykToBgrx(row, inverted);
     } else {
-      for (std::size_t x = 3; x < row.size(); x += 4) row[x] = 0;
+      ClearFourthBytes(row);
     }
   }
   jpeg_finish_decompress(&info);
