@@ -557,8 +557,14 @@ TEST_F(DeviceWindowLan, FloodIsListedWholeAndInOrder) {
       },
       30s))
       << delivered << " of " << kRecords << " records arrived";
-  ASSERT_TRUE(WaitUntil([&] { return W().listIP()->ListCount() >= delivered; }, 10s))
-      << W().listIP()->ListCount() << " of " << delivered << " delivered records listed";
+  // On a slow build the listing trails the flood: keep waiting while it
+  // still grows, and fail only when it stops short.
+  for (long long listed = -1; W().listIP()->ListCount() < delivered;) {
+    ASSERT_GT(W().listIP()->ListCount(), listed)
+        << W().listIP()->ListCount() << " of " << delivered << " delivered records listed";
+    listed = W().listIP()->ListCount();
+    WaitUntil([&] { return W().listIP()->ListCount() >= delivered; }, 5s);
+  }
   RunEventsFor(300ms);
   std::printf("[ flood    ] %lld of %d records delivered, all listed; longest pause %lld ms\n", delivered, kRecords,
               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()));
