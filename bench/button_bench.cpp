@@ -7,7 +7,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
-
+#include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -66,7 +67,19 @@ class BenchHost final : public wl::ui::ControlHost {
   SilentBoxes boxes_;
 };
 
-void DrawButton(benchmark::State& state, std::int32_t theme, std::int32_t width, const char* caption) {
+using Clock = std::chrono::steady_clock;
+
+// Nanoseconds per iteration of the loop just run.
+double PerIteration(const benchmark::State& state, Clock::time_point start) {
+  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+  return state.iterations() ? ns / static_cast<double>(state.iterations()) : 0;
+}
+
+// Qt's paint time per width, as the Qt benchmarks (which run first) found it.
+using QtTimes = std::map<std::int32_t, double>;
+
+void DrawButton(benchmark::State& state, std::int32_t theme, std::int32_t width, const char* caption,
+                const QtTimes& qt) {
   BenchHost host(width, 25);
   LumenButton button(host);
   button.InitDefaults();
@@ -75,19 +88,18 @@ void DrawButton(benchmark::State& state, std::int32_t theme, std::int32_t width,
   button.SetFont(wl::gdi::MakeFont("Arial", 12, true));
   button.SetTheme(theme);
   button.HostPaint();
+  const Clock::time_point start = Clock::now();
   for (auto _ : state) {
     button.DrawButton();
     benchmark::DoNotOptimize(host.Surface().Pixels().Bits().data());
   }
+  const auto found = qt.find(width);
+  if (*caption != '\0' && found != qt.end() && found->second > 0) {
+    state.counters["of_qt"] = PerIteration(state, start) / found->second;
+  }
 }
 
-void BM_LumenButton_Silver_201x25(benchmark::State& state) { DrawButton(state, 5, 201, "Get Device"); }
-void BM_LumenButton_Steel_585x25(benchmark::State& state) { DrawButton(state, 1, 585, "Wirelark"); }
-// The same without a caption: the face alone.
-void BM_LumenButtonFace_Silver_201x25(benchmark::State& state) { DrawButton(state, 5, 201, ""); }
-void BM_LumenButtonFace_Steel_585x25(benchmark::State& state) { DrawButton(state, 1, 585, ""); }
-
-void QtPushButton(benchmark::State& state, std::int32_t width, const char* caption) {
+void QtPushButton(benchmark::State& state, std::int32_t width, const char* caption, QtTimes& qt) {
   QPushButton button(QString::fromUtf8(caption));
   std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
   button.setStyle(fusion.get());
@@ -98,27 +110,54 @@ void QtPushButton(benchmark::State& state, std::int32_t width, const char* capti
   button.resize(width, 25);
   button.ensurePolished();
   QImage image(width, 25, QImage::Format_ARGB32_Premultiplied);
+  const Clock::time_point start = Clock::now();
   for (auto _ : state) {
     button.render(&image);
     benchmark::DoNotOptimize(image.constBits());
   }
+  qt[width] = PerIteration(state, start);
 }
 
-void BM_QtPushButton_Fusion_201x25(benchmark::State& state) { QtPushButton(state, 201, "Get Device"); }
-void BM_QtPushButton_Fusion_585x25(benchmark::State& state) { QtPushButton(state, 585, "Wirelark"); }
+// The window's two sizes with their captions: buttonGet and lbCaption.
+struct Size {
+  std::int32_t width;
+  const char* caption;
+};
+constexpr Size kSizes[] = {{201, "Get Device"}, {585, "Wirelark"}};
 
-BENCHMARK(BM_LumenButton_Silver_201x25);
-BENCHMARK(BM_QtPushButton_Fusion_201x25);
-BENCHMARK(BM_LumenButton_Steel_585x25);
-BENCHMARK(BM_QtPushButton_Fusion_585x25);
-BENCHMARK(BM_LumenButtonFace_Silver_201x25);
-BENCHMARK(BM_LumenButtonFace_Steel_585x25);
+// Every theme at both sizes, each against the Qt paint of its size (the
+// "of_qt" counter: the redraw's time as a share of Qt's). The face
+// benchmarks draw no caption.
+void RegisterAll(QtTimes& qt) {
+  for (const Size& size : kSizes) {
+    benchmark::RegisterBenchmark(
+        ("BM_QtPushButton_Fusion/" + std::to_string(size.width)).c_str(),
+        [size, &qt](benchmark::State& state) { QtPushButton(state, size.width, size.caption, qt); });
+  }
+  for (std::int32_t theme = 1; theme <= 9; ++theme) {
+    for (const Size& size : kSizes) {
+      const std::string name = "BM_LumenButton/theme:" + std::to_string(theme) + "/" + std::to_string(size.width);
+      benchmark::RegisterBenchmark(name.c_str(), [theme, size, &qt](benchmark::State& state) {
+        DrawButton(state, theme, size.width, size.caption, qt);
+      });
+    }
+  }
+  for (const Size& size : kSizes) {
+    for (std::int32_t theme : {5, 1}) {
+      const std::string name = "BM_LumenButtonFace/theme:" + std::to_string(theme) + "/" + std::to_string(size.width);
+      benchmark::RegisterBenchmark(
+          name.c_str(), [theme, size, &qt](benchmark::State& state) { DrawButton(state, theme, size.width, "", qt); });
+    }
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  QtTimes qt;
+  RegisterAll(qt);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -28,9 +28,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -231,8 +233,25 @@ long ResidentKiB(pid_t pid) {
   return 0;
 }
 
+// CPU time (user and system, all threads) a process has used so far, in ms.
+double CpuMilliseconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::stoull(field);
+    if (i == 15) system = std::stoull(field);
+  }
+  return static_cast<double>(user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 struct StartResult {
   double milliseconds = 0;
+  double cpuMilliseconds = 0;  // used up to the map
   long residentKiB = 0;
 };
 
@@ -255,8 +274,9 @@ std::optional<StartResult> StartOnce(const Program& program, const std::string& 
   const std::optional<Clock::time_point> mapped = watcher.WaitForMap(program.title, started + kMapTimeout);
   std::optional<StartResult> result;
   if (mapped) {
+    const double cpu = CpuMilliseconds(pid);
     std::this_thread::sleep_for(kIdleSettle);
-    result = StartResult{std::chrono::duration<double, std::milli>(*mapped - started).count(), ResidentKiB(pid)};
+    result = StartResult{std::chrono::duration<double, std::milli>(*mapped - started).count(), cpu, ResidentKiB(pid)};
   }
   Stop(pid);
   return result;
@@ -289,7 +309,7 @@ void ColdStartAgainstMinimalQtWindow(benchmark::State& state, const std::string&
       state.SkipWithError("a program did not map its window");
       return;
     }
-    std::vector<double> ours, theirs, oursKiB, theirsKiB;
+    std::vector<double> ours, theirs, oursCpu, theirsCpu, oursKiB, theirsKiB;
     for (int run = 0; run < Runs(); ++run) {
       const auto peer = StartOnce(minimal, display, watcher);
       const auto own = StartOnce(wirelark, display, watcher);
@@ -299,6 +319,8 @@ void ColdStartAgainstMinimalQtWindow(benchmark::State& state, const std::string&
       }
       theirs.push_back(peer->milliseconds);
       ours.push_back(own->milliseconds);
+      theirsCpu.push_back(peer->cpuMilliseconds);
+      oursCpu.push_back(own->cpuMilliseconds);
       theirsKiB.push_back(static_cast<double>(peer->residentKiB));
       oursKiB.push_back(static_cast<double>(own->residentKiB));
     }
@@ -310,6 +332,10 @@ void ColdStartAgainstMinimalQtWindow(benchmark::State& state, const std::string&
     state.counters["start_ratio"] = oursMs / theirsMs;
     state.counters["wirelark_min_ms"] = *std::min_element(ours.begin(), ours.end());
     state.counters["minimal_min_ms"] = *std::min_element(theirs.begin(), theirs.end());
+    // CPU time to the map: less at the mercy of a busy machine than the wall clock.
+    state.counters["wirelark_cpu_ms"] = Median(oursCpu);
+    state.counters["minimal_cpu_ms"] = Median(theirsCpu);
+    state.counters["cpu_ratio"] = Median(oursCpu) / Median(theirsCpu);
     state.counters["wirelark_MiB"] = Median(oursKiB) / 1024;
     state.counters["minimal_MiB"] = Median(theirsKiB) / 1024;
     state.counters["memory_ratio"] = Median(oursKiB) / Median(theirsKiB);
