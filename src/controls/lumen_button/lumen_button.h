@@ -16,6 +16,7 @@ namespace wl::controls {
 
 namespace themes {
 struct Theme;
+class StepCoordinates;
 }
 class PanelCache;
 
@@ -214,6 +215,8 @@ class LumenButton final : public ui::ControlHostClient {
   std::optional<RegionShape> appliedRegion_;
   // Four-corner blends already computed, by size and corner colours (gradient.cpp).
   std::shared_ptr<PanelCache> panelCache_;
+  // The theme steps' coordinates at the surface's size (draw_button.cpp).
+  std::shared_ptr<themes::StepCoordinates> stepCoordinates_;
 };
 
 }  // namespace wl::controls
