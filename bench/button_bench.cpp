@@ -99,6 +99,26 @@ void DrawButton(benchmark::State& state, std::int32_t theme, std::int32_t width,
   }
 }
 
+// The same held down by the left button: the base look and the pressed look
+// over it, the heaviest redraw of most themes.
+void DrawPressedButton(benchmark::State& state, std::int32_t theme, const QtTimes& qt) {
+  BenchHost host(201, 25);
+  LumenButton button(host);
+  button.InitDefaults();
+  button.SetCaption("Get Device");
+  button.SetFont(wl::gdi::MakeFont("Arial", 12, true));
+  button.SetTheme(theme);
+  button.HostPaint();
+  button.HostMouseDown(1, 0, 100, 12);
+  const Clock::time_point start = Clock::now();
+  for (auto _ : state) {
+    button.DrawButton();
+    benchmark::DoNotOptimize(host.Surface().Pixels().Bits().data());
+  }
+  const auto found = qt.find(201);
+  if (found != qt.end() && found->second > 0) state.counters["of_qt"] = PerIteration(state, start) / found->second;
+}
+
 void QtPushButton(benchmark::State& state, std::int32_t width, const char* caption, QtTimes& qt) {
   QPushButton button(QString::fromUtf8(caption));
   std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
@@ -126,8 +146,8 @@ struct Size {
 constexpr Size kSizes[] = {{201, "Get Device"}, {585, "Wirelark"}};
 
 // Every theme at both sizes, each against the Qt paint of its size (the
-// "of_qt" counter: the redraw's time as a share of Qt's). The face
-// benchmarks draw no caption.
+// "of_qt" counter: the redraw's time as a share of Qt's), and pressed at the
+// command button's size. The face benchmarks draw no caption.
 void RegisterAll(QtTimes& qt) {
   for (const Size& size : kSizes) {
     benchmark::RegisterBenchmark(
@@ -141,6 +161,11 @@ void RegisterAll(QtTimes& qt) {
         DrawButton(state, theme, size.width, size.caption, qt);
       });
     }
+  }
+  for (std::int32_t theme = 1; theme <= 9; ++theme) {
+    const std::string name = "BM_LumenButtonPressed/theme:" + std::to_string(theme) + "/201";
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [theme, &qt](benchmark::State& state) { DrawPressedButton(state, theme, qt); });
   }
   for (const Size& size : kSizes) {
     for (std::int32_t theme : {5, 1}) {

@@ -1,10 +1,12 @@
 // Runs a libFuzzer entry point without libFuzzer (for compilers that lack
 // it): each file named on the command line, then a fixed number of
 // pseudo-random inputs of random lengths, reproducibly from a fixed seed.
-//   <program> [--runs N] [--max-len N] [files...]
+// A folder stands for every file in it.
+//   <program> [--runs N] [--max-len N] [files or folders...]
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -12,6 +14,26 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace {
+
+void RunFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+}
+
+void RunSeeds(const std::filesystem::path& path) {
+  if (!std::filesystem::is_directory(path)) {
+    RunFile(path);
+    return;
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+    if (entry.is_regular_file()) RunFile(entry.path());
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   long runs = 20000;
@@ -23,9 +45,7 @@ int main(int argc, char** argv) {
     } else if (argument == "--max-len" && i + 1 < argc) {
       max_length = std::strtoul(argv[++i], nullptr, 10);
     } else {
-      std::ifstream in(argument, std::ios::binary);
-      const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+      RunSeeds(argument);
     }
   }
   std::mt19937_64 random(20261215);

@@ -40,9 +40,10 @@ fi
 
 if ((sanitize)); then
   dir=build-sanitize
-  # The fuzz targets' replay drivers run here too, so every decoder meets
-  # its pseudo-random inputs under the sanitizers.
-  flags=(-DCMAKE_BUILD_TYPE=Debug -DWIRELARK_SANITIZE=ON -DWIRELARK_BENCH=OFF -DWIRELARK_FUZZ=ON)
+  # Built with clang, so the fuzz targets are real libFuzzer programs that
+  # CTest runs for a bounded number of inputs under the sanitizers.
+  flags=(-DCMAKE_BUILD_TYPE=Debug -DWIRELARK_SANITIZE=ON -DWIRELARK_BENCH=OFF -DWIRELARK_FUZZ=ON
+         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 else
   dir=build
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)

@@ -7,10 +7,6 @@
 #include "platform/gdi/gdi.h"
 
 namespace wl::controls {
-namespace {
-// A theme number whose table is still to come: its looks draw no face.
-constexpr themes::Theme kThemeWithoutTable{"", {}};
-}  // namespace
 
 bool LumenButton::ApplyWindowRegion() {
   const gdi::DrawingSurface& surface = host_.Surface();
@@ -31,12 +27,12 @@ void LumenButton::DrawButton() {
   gdi::DrawingSurface& surface = host_.Surface();
   if (regionSet && Font_ != nullptr) surface.SetFont(Font_);
 
-  if (!themes::IsThemeNumber(Theme_)) {
+  const themes::Theme* theme = themes::ThemeFor(Theme_);
+  if (theme == nullptr) {
     if (Hover_ != kFalse && FocusDottedRect_ != kFalse) DrawDottedFocusRect();
     return;
   }
-  const themes::Theme* theme = themes::ThemeFor(Theme_);
-  DrawThemeLooks(theme != nullptr ? *theme : kThemeWithoutTable);
+  DrawThemeLooks(*theme);
 }
 
 void LumenButton::DrawThemeLooks(const themes::Theme& theme) {

@@ -1,4 +1,4 @@
-// button_showcase: a window with LumenButtons of themes 1, 3 and 5 at the main
+// button_showcase: a window with LumenButtons of the nine themes at the main
 // window's sizes, one row per theme, for looking at them on a real display.
 //
 //   button_showcase [--places FILE] [--quit-when FILE]
@@ -17,7 +17,6 @@
 #include <QPalette>
 #include <QTextStream>
 #include <QTimer>
-#include <array>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -30,11 +29,7 @@ namespace {
 using wl::controls::testing::HostedButton;
 using wl::controls::testing::StoredButton;
 
-struct Row {
-  int theme;
-  const char* label;
-};
-constexpr std::array<Row, 3> kRows{{{1, "Theme 1"}, {3, "Theme 3"}, {5, "Theme 5"}}};
+constexpr int kThemes = 9;  // one row each
 constexpr int kRowHeight = 40;
 constexpr int kLeft = 90;
 
@@ -81,7 +76,7 @@ bool WritePlaces(const QString& path, const QWidget& window,
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("LumenButtons of themes 1, 3 and 5 on a real window."));
+  parser.setApplicationDescription(QStringLiteral("LumenButtons of the nine themes on a real window."));
   parser.addHelpOption();
   const QCommandLineOption places(QStringLiteral("places"), QStringLiteral("Write the buttons' screen rectangles."),
                                   QStringLiteral("FILE"));
@@ -93,7 +88,7 @@ int main(int argc, char** argv) {
 
   QWidget window;
   window.setWindowTitle(QStringLiteral("LumenButton showcase"));
-  window.setGeometry(40, 40, kLeft + 201 + 10 + 25 + 10 + 89 + 20, 20 + kRowHeight * static_cast<int>(kRows.size()));
+  window.setGeometry(40, 40, kLeft + 201 + 10 + 25 + 10 + 89 + 20, 20 + kRowHeight * kThemes);
   QPalette palette = window.palette();
   palette.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));  // the main window's face
   window.setPalette(palette);
@@ -104,12 +99,12 @@ int main(int argc, char** argv) {
   wl::ui::RecordingMessageBoxes boxes;
   std::vector<std::unique_ptr<HostedButton>> owned;  // go before the window
   std::vector<std::pair<StoredButton, HostedButton*>> buttons;
-  for (std::size_t r = 0; r < kRows.size(); ++r) {
-    const int top = 20 + kRowHeight * static_cast<int>(r);
-    auto* label = new QLabel(QString::fromLatin1(kRows[r].label), &window);
+  for (int theme = 1; theme <= kThemes; ++theme) {
+    const int top = 20 + kRowHeight * (theme - 1);
+    auto* label = new QLabel(QStringLiteral("Theme %1").arg(theme), &window);
     label->setGeometry(10, top, kLeft - 20, 25);
     int x = kLeft;
-    for (const StoredButton& stored : ButtonsOf(kRows[r].theme)) {
+    for (const StoredButton& stored : ButtonsOf(theme)) {
       owned.push_back(std::make_unique<HostedButton>(window, QPoint(x, top), stored, boxes));
       Announce(*owned.back(), stored.name);
       buttons.emplace_back(stored, owned.back().get());

@@ -153,7 +153,9 @@ TEST(CaptionPixels, OffsetsMoveTheCaption) {
 }
 
 TEST(CaptionPixels, OffsetsOutsideAByteDrawNoCaptionInAnyLook) {
-  for (const auto& [offsetX, offsetY] : {std::pair<std::int16_t, std::int16_t>{256, 0}, {-1, 0}, {0, 300}}) {
+  for (const auto& offsets : {std::pair<std::int16_t, std::int16_t>{256, 0}, {-1, 0}, {0, 300}}) {
+    const std::int16_t offsetX = offsets.first;
+    const std::int16_t offsetY = offsets.second;
     for (const bool enabled : {true, false}) {
       ButtonSpec spec = CaptionSpec(5, 1);
       spec.enabled = enabled;

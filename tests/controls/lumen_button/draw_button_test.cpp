@@ -51,7 +51,7 @@ TEST(DrawButtonRoundedValue, BelowOneIsRaisedToOne) {
     EXPECT_TRUE(*host.LastRegion() == *gdi::CreateRoundRectRgn(0, 0, 89, 25, 0, 0));
   }
   // Every outline then has corners of one pixel.
-  for (const std::int32_t theme : {1, 3, 5}) {
+  for (std::int32_t theme = 1; theme <= 9; ++theme) {
     ButtonSpec spec;
     spec.theme = theme;
     spec.rounded = 0;

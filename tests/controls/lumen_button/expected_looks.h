@@ -43,7 +43,7 @@ class ExpectedCanvas {
 
 enum class ExpectedLook { Disabled, Base, Hover, Focus, Pressed };
 
-// Draws one look of theme 1, 3 or 5 (others draw nothing).
+// Draws one look of a theme 1 to 9 (other numbers draw nothing).
 void DrawExpectedLook(ExpectedCanvas& canvas, std::int32_t theme, ExpectedLook look);
 
 // The flags of one redraw and what it draws.

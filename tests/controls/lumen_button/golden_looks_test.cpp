@@ -1,4 +1,4 @@
-// Every look of themes 1, 3 and 5, as the control draws it through its
+// Every look of the nine themes, as the control draws it through its
 // notifications, against the looks written out step by step.
 #include <gtest/gtest.h>
 
@@ -21,10 +21,12 @@ struct Size {
 };
 void PrintTo(const Size& size, std::ostream* out) { *out << size.width << "x" << size.height; }
 
-// The main window's buttons, then sizes where the rounding of SW/2 and SH/2
-// changes, and surfaces so small that some steps have empty rectangles.
-constexpr Size kSizes[] = {{585, 25}, {25, 25}, {201, 25}, {89, 25}, {113, 25}, {632, 15},
-                           {203, 25}, {89, 26}, {24, 24}, {7, 8},   {2, 1}};
+// The main window's buttons, then sizes where the rounding of SW/2, SW/4,
+// SH/2 and SH/3 changes, and surfaces so small that some steps have empty
+// rectangles or lines that end before they start.
+constexpr Size kSizes[] = {{585, 25}, {25, 25}, {201, 25}, {89, 25}, {113, 25}, {632, 15}, {100, 30},
+                           {98, 31},  {203, 25}, {89, 26}, {24, 24}, {7, 8},   {4, 4},   {30, 4},
+                           {4, 30},   {2, 1}};
 
 struct LookCase {
   const char* name;
@@ -105,13 +107,13 @@ std::string ParamName(const ::testing::TestParamInfo<GoldenLooks::ParamType>& in
   return "Theme" + std::to_string(theme) + "_" + std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes135, GoldenLooks,
-                         ::testing::Combine(::testing::Values(1, 3, 5), ::testing::ValuesIn(kSizes)), ParamName);
+INSTANTIATE_TEST_SUITE_P(AllThemes, GoldenLooks,
+                         ::testing::Combine(::testing::Range(1, 10), ::testing::ValuesIn(kSizes)), ParamName);
 
 // The looks really differ: a comparison that passed with every look drawn
 // alike would prove nothing.
 TEST(GoldenLooksSanity, TheLooksOfEachThemeDiffer) {
-  for (const std::int32_t theme : {1, 3, 5}) {
+  for (std::int32_t theme = 1; theme <= 9; ++theme) {
     std::vector<Image> looks;
     for (const ExpectedButtonSpec& spec :
          {ExpectedButtonSpec{.theme = theme, .enabled = false}, ExpectedButtonSpec{.theme = theme},
@@ -142,24 +144,31 @@ TEST(GoldenLooksSanity, SkyExitButtonPixels) {
   EXPECT_EQ(image.ColourAt(10, 12), gdi::MakeColour(0x92, 0xC1, 0xD9));  // lower band starts at row 12
 }
 
-// The tool writes what the control draws, as a BMP file.
+// The tool writes what the control draws, as a BMP file, for every theme.
 TEST(RenderButtonTool, WritesTheButtonAsABmpFile) {
   std::filesystem::create_directories(GoldenDir());
-  const std::filesystem::path out = GoldenDir() / "render_button_tool.bmp";
-  std::filesystem::remove(out);
-  const std::string command = std::string("\"") + RENDER_BUTTON_PATH +
-                              "\" --theme 5 --width 201 --height 25 --caption \"\" --hover 1 --focus 1"
-                              " --pressed 1 --out \"" +
-                              out.string() + "\"";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  for (std::int32_t theme = 1; theme <= 9; ++theme) {
+    const bool hover = theme % 2 == 0;
+    const bool pressed = theme % 3 == 0;
+    const std::filesystem::path out = GoldenDir() / ("render_button_tool_" + std::to_string(theme) + ".bmp");
+    std::filesystem::remove(out);
+    const std::string command = std::string("\"") + RENDER_BUTTON_PATH + "\" --theme " + std::to_string(theme) +
+                                " --width 201 --height 25 --caption \"\" --hover " + (hover ? "1" : "0") +
+                                " --focus 1 --pressed " + (pressed ? "1" : "0") + " --out \"" + out.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-  const auto written = ReadBmp32(out);
-  ASSERT_TRUE(written.has_value());
-  Image expected =
-      ExpectedButton({.theme = 5, .width = 201, .height = 25, .hover = true, .focus = true, .pressed = true})
-          ->Snapshot();
-  for (std::uint32_t& pixel : expected.pixels) pixel |= 0xFF000000u;
-  EXPECT_EQ(FirstDifference(*written, expected), "");
+    const auto written = ReadBmp32(out);
+    ASSERT_TRUE(written.has_value()) << theme;
+    Image expected = ExpectedButton({.theme = theme,
+                                     .width = 201,
+                                     .height = 25,
+                                     .hover = hover,
+                                     .focus = true,
+                                     .pressed = pressed})
+                         ->Snapshot();
+    for (std::uint32_t& pixel : expected.pixels) pixel |= 0xFF000000u;
+    EXPECT_EQ(FirstDifference(*written, expected), "") << theme;
+  }
 }
 
 TEST(RenderButtonTool, RefusesUnknownOptions) {

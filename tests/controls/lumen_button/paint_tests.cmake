@@ -19,6 +19,7 @@ add_executable(lumen_button_paint_tests
   gradient_test.cpp
   draw_button_test.cpp
   golden_looks_test.cpp
+  theme_layout_test.cpp
   expr_test.cpp
 )
 target_link_libraries(lumen_button_paint_tests PRIVATE lumen_button_paint_support)

@@ -31,7 +31,8 @@ whole surface is written, including the pixels outside the rounded window
 region.
 
 Options (defaults in brackets):
-  --theme N          theme 1 Steel, 3 Sky, 5 Silver; others draw no face [1]
+  --theme N          theme 1 Steel, 2 Onyx, 3 Sky, 4 Amber, 5 Silver, 6 Pearl,
+                     7 Cream, 8 Olive, 9 Lavender; others draw no face [1]
   --width W          surface width in pixels [89]
   --height H         surface height in pixels [25]
   --caption TEXT     caption, UTF-8 [empty]

@@ -2,10 +2,11 @@
 # Runs button_showcase on its own Xvfb display, grabs the screen with the
 # pointer away from the buttons and then with the pointer on each theme's
 # "Get Device" button in turn (moved with xdotool; the button's hover poll
-# reads the real X pointer), and writes the window from each grab, one below
-# the other, into one PNG: no hover, then themes 1, 3 and 5 hovered.
-# Fails when a hovered button still shows its base look, when any other
-# button changes, or when the showcase does not exit cleanly.
+# reads the real X pointer), and writes one PNG: on the left the window with
+# no button hovered, on the right the same window with every theme's
+# "Get Device" button as it showed while hovered.
+# Fails when a hovered button still shows its base look, when anything else
+# in the window changes, or when the showcase does not exit cleanly.
 #   showcase_screenshot.sh BUTTON_SHOWCASE OUT.png
 set -euo pipefail
 
@@ -52,36 +53,38 @@ logged() { grep -qx "$1" "$work/events"; }
 wait_for test -s "$work/places"
 mapfile -t places <"$work/places"
 
-# area NAME: the named rectangle as an image-read geometry, WxH+X+Y.
+read -r _ _ wx wy ww wh <<<"${places[0]}"
+# area NAME: the named rectangle within the window, as an image-read
+# geometry WxH+X+Y.
 area() {
   local line name x y w h
   for line in "${places[@]}"; do
     read -r name _ x y w h <<<"$line"
     if [ "$name" = "$1" ]; then
-      echo "${w}x${h}+${x}+${y}"
+      echo "${w}x${h}+$((x - wx))+$((y - wy))"
       return
     fi
   done
   echo "showcase: no place for $1" >&2
   exit 1
 }
+# grab FILE: the window's part of the screen, uncompressed.
+grab() { import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$1"; }
 # differing A B NAME: the number of pixels in which two grabs differ in NAME's area.
 differing() {
   local at
   at=$(area "$3")
   compare -metric AE "$1[$at]" "$2[$at]" null: 2>&1 || true
 }
-# window SHOT: the window's part of a grab.
-window_of() { convert "$1[$(area window)]" +repage "${1%.png}-window.png" && echo "${1%.png}-window.png"; }
 
 away="1000 740"
 xdotool mousemove $away
 sleep 0.3
-import -window root "$work/base.png"
-grabs=("$(window_of "$work/base.png")")
+grab "$work/base.ppm"
 
 status=0
-for theme in 1 3 5; do
+hovered_parts=()
+for theme in 1 2 3 4 5 6 7 8 9; do
   hovered=get$theme
   read -r _ _ x y w h < <(printf '%s\n' "${places[@]}" | grep "^$hovered ")
   cx=$((x + w / 2))
@@ -89,25 +92,25 @@ for theme in 1 3 5; do
   xdotool mousemove "$cx" "$cy"
   wait_for logged "$hovered MouseEnters $cx $cy"
   sleep 0.2  # the redraw before the event reaches the X server
-  import -window root "$work/hover$theme.png"
-  grabs+=("$(window_of "$work/hover$theme.png")")
-  for line in "${places[@]}"; do
-    read -r name _ _ _ _ _ <<<"$line"
-    [ "$name" = window ] && continue
-    changed=$(differing "$work/base.png" "$work/hover$theme.png" "$name")
-    if [ "$name" = "$hovered" ]; then
-      echo "theme $theme: hover look differs from the base look in $changed pixels"
-      if [ "$changed" = 0 ]; then echo "showcase: $name shows no hover look" >&2; status=1; fi
-    elif [ "$changed" != 0 ]; then
-      echo "showcase: $name changed while $hovered was hovered ($changed pixels)" >&2
-      status=1
-    fi
-  done
+  grab "$work/hover$theme.ppm"
+  at=$(area "$hovered")
+  hovered_parts+=("(" "$work/hover$theme.ppm[$at]" ")" -geometry "+${at#*+}" -composite)
+  # Everything else in the window stays as it was: the whole window differs
+  # in exactly the hovered button's pixels.
+  changed=$(differing "$work/base.ppm" "$work/hover$theme.ppm" "$hovered")
+  everywhere=$(compare -metric AE "$work/base.ppm" "$work/hover$theme.ppm" null: 2>&1 || true)
+  echo "theme $theme: hover look differs from the base look in $changed pixels"
+  if [ "$changed" = 0 ]; then echo "showcase: $hovered shows no hover look" >&2; status=1; fi
+  if [ "$everywhere" != "$changed" ]; then
+    echo "showcase: $((everywhere - changed)) pixels outside $hovered changed while it was hovered" >&2
+    status=1
+  fi
   xdotool mousemove $away
   wait_for logged "$hovered MouseLeaves ${away/ / }"
 done
 
-convert "${grabs[@]}" -background '#808080' -splice 0x4 -append "$out"
+convert "$work/base.ppm" "${hovered_parts[@]}" "$work/hovered.ppm"
+convert "$work/base.ppm" "$work/hovered.ppm" -background '#808080' -splice 4x0 +append +repage "$out"
 echo "showcase: wrote $out"
 
 touch "$work/quit"

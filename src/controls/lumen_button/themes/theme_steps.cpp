@@ -89,8 +89,14 @@ class StepRunner {
 const Theme* ThemeFor(std::int32_t number) {
   switch (number) {
     case 1: return &SteelTheme();
+    case 2: return &OnyxTheme();
     case 3: return &SkyTheme();
+    case 4: return &AmberTheme();
     case 5: return &SilverTheme();
+    case 6: return &PearlTheme();
+    case 7: return &CreamTheme();
+    case 8: return &OliveTheme();
+    case 9: return &LavenderTheme();
     default: return nullptr;
   }
 }

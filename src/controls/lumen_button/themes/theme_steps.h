@@ -62,15 +62,18 @@ struct Theme {
   std::span<const LookTable> tables;
 };
 
-// The theme for a Theme number, or nullptr when none is drawn for it.
+// The theme for a Theme number 1 to 9, or nullptr for any other number, which
+// draws no face.
 const Theme* ThemeFor(std::int32_t number);
 const Theme& SteelTheme();
+const Theme& OnyxTheme();
 const Theme& SkyTheme();
+const Theme& AmberTheme();
 const Theme& SilverTheme();
-
-// Whether a theme number names one of the nine themes (its table may be
-// missing still; then its looks draw nothing).
-constexpr bool IsThemeNumber(std::int32_t number) { return number >= 1 && number <= 9; }
+const Theme& PearlTheme();
+const Theme& CreamTheme();
+const Theme& OliveTheme();
+const Theme& LavenderTheme();
 
 class StepCoordinates;
 
