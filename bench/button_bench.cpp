@@ -1,6 +1,7 @@
 // One full redraw of a LumenButton (region, font, looks, caption) against a
 // Qt push button of the same size painted with the Fusion style into an image.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QImage>
@@ -67,9 +68,20 @@ class BenchHost final : public wl::ui::ControlHost {
   SilentBoxes boxes_;
 };
 
-using Clock = std::chrono::steady_clock;
+// The calling thread's CPU time: on a busy machine it counts the work, not
+// the waits for a processor, for the ours-to-Qt's ratio.
+struct ThreadClock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<ThreadClock>;
+  static time_point now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return time_point(duration(std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec));
+  }
+};
+using Clock = ThreadClock;
 
-// Nanoseconds per iteration of the loop just run.
+// CPU nanoseconds per iteration of the loop just run.
 double PerIteration(const benchmark::State& state, Clock::time_point start) {
   const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
   return state.iterations() ? ns / static_cast<double>(state.iterations()) : 0;
@@ -146,7 +158,7 @@ struct Size {
 constexpr Size kSizes[] = {{201, "Get Device"}, {585, "Wirelark"}};
 
 // Every theme at both sizes, each against the Qt paint of its size (the
-// "of_qt" counter: the redraw's time as a share of Qt's), and pressed at the
+// "of_qt" counter: the redraw's CPU time as a share of Qt's), and pressed at the
 // command button's size. The face benchmarks draw no caption.
 void RegisterAll(QtTimes& qt) {
   for (const Size& size : kSizes) {

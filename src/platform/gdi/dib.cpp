@@ -179,7 +179,7 @@ int SetDIBitsToDevice(DeviceContext* dc, std::int32_t xDest, std::int32_t yDest,
     const std::int64_t k = source->TopDown() ? band - 1 - offset : offset;
     std::uint8_t* out = target->Row(static_cast<std::int32_t>(y)).data() + static_cast<std::size_t>(sxLo + xOffset) * 4;
     if (plain) {
-      std::memcpy(out, source->MemoryRow(k).data() + static_cast<std::size_t>(sxLo) * 4, count * 4);
+      raster::CopyWords(out, source->MemoryRow(k).data() + static_cast<std::size_t>(sxLo) * 4, count);
       continue;
     }
     source->Format().DecodeRow(source->MemoryRow(k), static_cast<std::int32_t>(sxLo), static_cast<std::int32_t>(count),

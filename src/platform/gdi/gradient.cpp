@@ -71,17 +71,6 @@ struct Lanes {
 
 inline __m128i Load(const std::array<std::int32_t, 4>& v) { return _mm_setr_epi32(v[0], v[1], v[2], v[3]); }
 
-Lanes LanesAt(const std::array<std::uint16_t, 4>& from, const std::array<std::int64_t, 4>& delta, std::int64_t len,
-              std::int64_t pos) {
-  std::array<std::int32_t, 4> q{}, r{};
-  for (std::size_t k = 0; k < 4; ++k) {
-    const std::int64_t numerator = std::int64_t{from[k]} * len + delta[k] * pos;  // never negative
-    q[k] = static_cast<std::int32_t>(numerator / len);
-    r[k] = static_cast<std::int32_t>(numerator % len);
-  }
-  return {Load(q), Load(r)};
-}
-
 inline void Advance(Lanes& s, __m128i stepQ, __m128i stepR, __m128i len, __m128i lenLess1) {
   s.q = _mm_add_epi32(s.q, stepQ);
   s.r = _mm_add_epi32(s.r, stepR);
@@ -99,19 +88,40 @@ inline __m128i HighBytes(__m128i q0, __m128i q1, __m128i q2, __m128i q3) {
 std::size_t WriteRampLanes(const TriVertex& a, const TriVertex& b, std::int64_t len, std::int64_t pos,
                            std::uint8_t* out, std::size_t count) {
   if (len >= kMaxLanesLength || count < 8) return 0;
+  // Pixel j of the first four from a ChannelStepper each (positions pos to
+  // pos + 3); steps of four positions from steps of one.
   const std::array<std::uint16_t, 4> from{a.Blue, a.Green, a.Red, a.Alpha};
   const std::array<std::uint16_t, 4> to{b.Blue, b.Green, b.Red, b.Alpha};
-  std::array<std::int64_t, 4> delta{};
+  std::array<std::array<std::int32_t, 4>, 4> q{}, r{};
   std::array<std::int32_t, 4> stepQ{}, stepR{};
   for (std::size_t k = 0; k < 4; ++k) {
-    delta[k] = std::int64_t{to[k]} - from[k];
-    const std::int64_t step = delta[k] * 4;
-    const std::int64_t quotient = step / len - ((step % len != 0) && (step < 0));
-    stepQ[k] = static_cast<std::int32_t>(quotient);
-    stepR[k] = static_cast<std::int32_t>(step - quotient * len);
+    const std::int64_t delta = std::int64_t{to[k]} - from[k];
+    const std::int64_t numerator = std::int64_t{from[k]} * len + delta * pos;  // never negative
+    std::int64_t qk = numerator / len;
+    std::int64_t rk = numerator - qk * len;
+    const std::int64_t oneQ = delta / len - ((delta % len != 0) && (delta < 0));
+    const std::int64_t oneR = delta - oneQ * len;
+    for (std::size_t j = 0; j < 4; ++j) {
+      q[j][k] = static_cast<std::int32_t>(qk);
+      r[j][k] = static_cast<std::int32_t>(rk);
+      qk += oneQ;
+      rk += oneR;
+      if (rk >= len) {
+        rk -= len;
+        ++qk;
+      }
+    }
+    std::int64_t fourQ = 4 * oneQ;
+    std::int64_t fourR = 4 * oneR;
+    while (fourR >= len) {
+      fourR -= len;
+      ++fourQ;
+    }
+    stepQ[k] = static_cast<std::int32_t>(fourQ);
+    stepR[k] = static_cast<std::int32_t>(fourR);
   }
-  Lanes p0 = LanesAt(from, delta, len, pos), p1 = LanesAt(from, delta, len, pos + 1);
-  Lanes p2 = LanesAt(from, delta, len, pos + 2), p3 = LanesAt(from, delta, len, pos + 3);
+  Lanes p0{Load(q[0]), Load(r[0])}, p1{Load(q[1]), Load(r[1])};
+  Lanes p2{Load(q[2]), Load(r[2])}, p3{Load(q[3]), Load(r[3])};
   const __m128i sq = Load(stepQ), sr = Load(stepR);
   const __m128i length = _mm_set1_epi32(static_cast<std::int32_t>(len));
   const __m128i lengthLess1 = _mm_set1_epi32(static_cast<std::int32_t>(len - 1));
