@@ -6,7 +6,8 @@
 // bench refuses to run when it cannot make one) on a private Xvfb display.
 // Each start gets fresh home, runtime and temporary folders. The two
 // programs take turns: one start of each to warm the page cache, then ten
-// measured starts of each (WL_COLD_RUNS overrides the ten).
+// measured starts of each (WL_COLD_RUNS overrides the ten; WL_COLD_PROGRAM
+// another build of the program).
 //   cold_start_bench [--benchmark_...]   (needs root for the namespace)
 #include <benchmark/benchmark.h>
 
@@ -50,7 +51,12 @@ struct Program {
   std::string title;
 };
 
-Program Wirelark() { return {WIRELARK_PROGRAM, "Wirelark"}; }
+// WL_COLD_PROGRAM names another build of the program to time, for a before
+// and after comparison.
+Program Wirelark() {
+  const char* other = std::getenv("WL_COLD_PROGRAM");
+  return {other != nullptr && *other != '\0' ? other : WIRELARK_PROGRAM, "Wirelark"};
+}
 Program MinimalWindow() { return {MINIMAL_QT_WINDOW_PROGRAM, "Minimal Qt window"}; }
 
 // Interface names of the network namespace we are in.
