@@ -19,6 +19,7 @@ struct Theme;
 class StepCoordinates;
 }
 class PanelCache;
+class IconImageCache;
 
 using gdi::Colour;
 
@@ -157,7 +158,7 @@ class LumenButton final : public ui::ControlHostClient {
   // Caption and focus rectangle; DrawCaption returns false when it fails as a whole.
   bool DrawCaption(const std::string& text, std::int32_t alignment);
   void DrawDottedFocusRect();
-  // Draws the icon when Icon is True; the image library fills it in.
+  // Draws the image of IconSource when Icon is True.
   void DrawIcon();
 
   ui::ControlHost& Host() { return host_; }
@@ -217,6 +218,8 @@ class LumenButton final : public ui::ControlHostClient {
   std::shared_ptr<PanelCache> panelCache_;
   // The theme steps' coordinates at the surface's size (draw_button.cpp).
   std::shared_ptr<themes::StepCoordinates> stepCoordinates_;
+  // The icon's image, kept between redraws while its file stays the same (draw_icon.cpp).
+  std::shared_ptr<IconImageCache> iconImages_;
 };
 
 }  // namespace wl::controls
