@@ -2,14 +2,16 @@
 // Qt push button of the same size painted with the Fusion style into an image,
 // and the redraw of a button with an icon, with and without its kept image.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
-
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -68,7 +70,30 @@ class BenchHost final : public wl::ui::ControlHost {
   SilentBoxes boxes_;
 };
 
-void DrawButton(benchmark::State& state, std::int32_t theme, std::int32_t width, const char* caption) {
+// The calling thread's CPU time: on a busy machine it counts the work, not
+// the waits for a processor, for the ours-to-Qt's ratio.
+struct ThreadClock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<ThreadClock>;
+  static time_point now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return time_point(duration(std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec));
+  }
+};
+using Clock = ThreadClock;
+
+// CPU nanoseconds per iteration of the loop just run.
+double PerIteration(const benchmark::State& state, Clock::time_point start) {
+  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+  return state.iterations() ? ns / static_cast<double>(state.iterations()) : 0;
+}
+
+// Qt's paint time per width, as the Qt benchmarks (which run first) found it.
+using QtTimes = std::map<std::int32_t, double>;
+
+void DrawButton(benchmark::State& state, std::int32_t theme, std::int32_t width, const char* caption,
+                const QtTimes& qt) {
   BenchHost host(width, 25);
   LumenButton button(host);
   button.InitDefaults();
@@ -77,41 +102,36 @@ void DrawButton(benchmark::State& state, std::int32_t theme, std::int32_t width,
   button.SetFont(wl::gdi::MakeFont("Arial", 12, true));
   button.SetTheme(theme);
   button.HostPaint();
+  const Clock::time_point start = Clock::now();
   for (auto _ : state) {
     button.DrawButton();
     benchmark::DoNotOptimize(host.Surface().Pixels().Bits().data());
+  }
+  const auto found = qt.find(width);
+  if (*caption != '\0' && found != qt.end() && found->second > 0) {
+    state.counters["of_qt"] = PerIteration(state, start) / found->second;
   }
 }
 
 // The same held down by the left button: the base look and the pressed look
 // over it, the heaviest redraw of most themes.
-void BM_LumenButtonPressed_201x25(benchmark::State& state) {
+void DrawPressedButton(benchmark::State& state, std::int32_t theme, const QtTimes& qt) {
   BenchHost host(201, 25);
   LumenButton button(host);
   button.InitDefaults();
   button.SetCaption("Get Device");
   button.SetFont(wl::gdi::MakeFont("Arial", 12, true));
-  button.SetTheme(static_cast<std::int32_t>(state.range(0)));
+  button.SetTheme(theme);
   button.HostPaint();
   button.HostMouseDown(1, 0, 100, 12);
+  const Clock::time_point start = Clock::now();
   for (auto _ : state) {
     button.DrawButton();
     benchmark::DoNotOptimize(host.Surface().Pixels().Bits().data());
   }
+  const auto found = qt.find(201);
+  if (found != qt.end() && found->second > 0) state.counters["of_qt"] = PerIteration(state, start) / found->second;
 }
-
-void BM_LumenButton_Silver_201x25(benchmark::State& state) { DrawButton(state, 5, 201, "Get Device"); }
-// The themes no window button uses, at the command button's size.
-void BM_LumenButton_Onyx_201x25(benchmark::State& state) { DrawButton(state, 2, 201, "Get Device"); }
-void BM_LumenButton_Amber_201x25(benchmark::State& state) { DrawButton(state, 4, 201, "Get Device"); }
-void BM_LumenButton_Pearl_201x25(benchmark::State& state) { DrawButton(state, 6, 201, "Get Device"); }
-void BM_LumenButton_Cream_201x25(benchmark::State& state) { DrawButton(state, 7, 201, "Get Device"); }
-void BM_LumenButton_Olive_201x25(benchmark::State& state) { DrawButton(state, 8, 201, "Get Device"); }
-void BM_LumenButton_Lavender_201x25(benchmark::State& state) { DrawButton(state, 9, 201, "Get Device"); }
-void BM_LumenButton_Steel_585x25(benchmark::State& state) { DrawButton(state, 1, 585, "Wirelark"); }
-// The same without a caption: the face alone.
-void BM_LumenButtonFace_Silver_201x25(benchmark::State& state) { DrawButton(state, 5, 201, ""); }
-void BM_LumenButtonFace_Steel_585x25(benchmark::State& state) { DrawButton(state, 1, 585, ""); }
 
 // An 89 x 25 theme 1 button with a 16 x 16 PNG icon beside its caption.
 std::string IconFile(const char* name) {
@@ -172,7 +192,7 @@ void BM_Redraw89x25_PngIcon_ReadEachTime(benchmark::State& state) {
   }
 }
 
-void QtPushButton(benchmark::State& state, std::int32_t width, const char* caption) {
+void QtPushButton(benchmark::State& state, std::int32_t width, const char* caption, QtTimes& qt) {
   QPushButton button(QString::fromUtf8(caption));
   std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
   button.setStyle(fusion.get());
@@ -183,37 +203,62 @@ void QtPushButton(benchmark::State& state, std::int32_t width, const char* capti
   button.resize(width, 25);
   button.ensurePolished();
   QImage image(width, 25, QImage::Format_ARGB32_Premultiplied);
+  const Clock::time_point start = Clock::now();
   for (auto _ : state) {
     button.render(&image);
     benchmark::DoNotOptimize(image.constBits());
   }
+  qt[width] = PerIteration(state, start);
 }
 
-void BM_QtPushButton_Fusion_201x25(benchmark::State& state) { QtPushButton(state, 201, "Get Device"); }
-void BM_QtPushButton_Fusion_585x25(benchmark::State& state) { QtPushButton(state, 585, "Wirelark"); }
+// The window's two sizes with their captions: buttonGet and lbCaption.
+struct Size {
+  std::int32_t width;
+  const char* caption;
+};
+constexpr Size kSizes[] = {{201, "Get Device"}, {585, "Wirelark"}};
 
-BENCHMARK(BM_LumenButton_Silver_201x25);
-BENCHMARK(BM_QtPushButton_Fusion_201x25);
-BENCHMARK(BM_LumenButton_Onyx_201x25);
-BENCHMARK(BM_LumenButton_Amber_201x25);
-BENCHMARK(BM_LumenButton_Pearl_201x25);
-BENCHMARK(BM_LumenButton_Cream_201x25);
-BENCHMARK(BM_LumenButton_Olive_201x25);
-BENCHMARK(BM_LumenButton_Lavender_201x25);
-BENCHMARK(BM_LumenButtonPressed_201x25)->ArgName("theme")->DenseRange(1, 9);
-BENCHMARK(BM_LumenButton_Steel_585x25);
-BENCHMARK(BM_QtPushButton_Fusion_585x25);
-BENCHMARK(BM_LumenButtonFace_Silver_201x25);
-BENCHMARK(BM_LumenButtonFace_Steel_585x25);
-BENCHMARK(BM_Redraw89x25_NoIcon);
-BENCHMARK(BM_Redraw89x25_PngIcon_Kept);
-BENCHMARK(BM_Redraw89x25_PngIcon_ReadEachTime);
+// Every theme at both sizes, each against the Qt paint of its size (the
+// "of_qt" counter: the redraw's CPU time as a share of Qt's), and pressed at the
+// command button's size. The face benchmarks draw no caption.
+void RegisterAll(QtTimes& qt) {
+  benchmark::RegisterBenchmark("BM_Redraw89x25_NoIcon", BM_Redraw89x25_NoIcon);
+  benchmark::RegisterBenchmark("BM_Redraw89x25_PngIcon_Kept", BM_Redraw89x25_PngIcon_Kept);
+  benchmark::RegisterBenchmark("BM_Redraw89x25_PngIcon_ReadEachTime", BM_Redraw89x25_PngIcon_ReadEachTime);
+  for (const Size& size : kSizes) {
+    benchmark::RegisterBenchmark(
+        ("BM_QtPushButton_Fusion/" + std::to_string(size.width)).c_str(),
+        [size, &qt](benchmark::State& state) { QtPushButton(state, size.width, size.caption, qt); });
+  }
+  for (std::int32_t theme = 1; theme <= 9; ++theme) {
+    for (const Size& size : kSizes) {
+      const std::string name = "BM_LumenButton/theme:" + std::to_string(theme) + "/" + std::to_string(size.width);
+      benchmark::RegisterBenchmark(name.c_str(), [theme, size, &qt](benchmark::State& state) {
+        DrawButton(state, theme, size.width, size.caption, qt);
+      });
+    }
+  }
+  for (std::int32_t theme = 1; theme <= 9; ++theme) {
+    const std::string name = "BM_LumenButtonPressed/theme:" + std::to_string(theme) + "/201";
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [theme, &qt](benchmark::State& state) { DrawPressedButton(state, theme, qt); });
+  }
+  for (const Size& size : kSizes) {
+    for (std::int32_t theme : {5, 1}) {
+      const std::string name = "BM_LumenButtonFace/theme:" + std::to_string(theme) + "/" + std::to_string(size.width);
+      benchmark::RegisterBenchmark(
+          name.c_str(), [theme, size, &qt](benchmark::State& state) { DrawButton(state, theme, size.width, "", qt); });
+    }
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  QtTimes qt;
+  RegisterAll(qt);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,9 @@
 // The drawing steps of every button redraw, and the image blend.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 
@@ -87,6 +89,30 @@ void BM_AlphaBlend256(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 256 * 256);
 }
 BENCHMARK(BM_AlphaBlend256)->Arg(255)->Arg(128);
+
+// The peer of the blends: copying the same bytes (256 x 256 32-bit pixels).
+void BM_Memcpy256(benchmark::State& state) {
+  std::vector<std::uint8_t> from(256 * 256 * 4, 0x5A);
+  std::vector<std::uint8_t> to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 256 * 256);
+}
+BENCHMARK(BM_Memcpy256);
+
+void BM_AlphaBlend256Constant(benchmark::State& state) {
+  Surface image = MakeImage();
+  Surface s(256, 256);
+  const BlendFunction blend{kAcSrcOver, 0, 128, 0};
+  for (auto _ : state) {
+    AlphaBlend(s.dc.get(), 0, 0, 256, 256, image.dc.get(), 0, 0, 256, 256, blend);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 256 * 256);
+}
+BENCHMARK(BM_AlphaBlend256Constant);
 
 void BM_AlphaBlend256Stretched(benchmark::State& state) {
   Surface image = MakeImage();

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 
 #include "app/broadcast_controller.h"
@@ -23,7 +24,6 @@
 #include "app/winsock_device_socket.h"
 #include "platform/gdi/std_font.h"
 #include "platform/gdi/text_renderer.h"
-#include "platform/picture/jpeg_picture.h"
 #include "platform/system/clock.h"
 #include "platform/ui/control_widget.h"
 #include "platform/ui/list_box.h"
@@ -150,12 +150,38 @@ QByteArray ReadResource(const char* path) {
   return file.readAll();
 }
 
+struct BackgroundPicture {
+  QImage picture;
+  QImage stretched;  // as Image1 first shows it
+};
+
+// The background as Image1 takes it: decoded straight into the image format
+// it draws and already stretched over Image1's first size. Runs on a worker
+// thread while the window builds its controls.
+BackgroundPicture DecodeBackground(QSize shown) {
+  const QByteArray jpeg = ReadResource(kBackgroundResource);
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(jpeg.constData()),
+                               static_cast<std::size_t>(jpeg.size()));
+  // The picture is only ever shown smaller than it is: decode no larger than
+  // the largest Image1 needs.
+  const int widest = ToPixels(static_cast<float>(FrmBroadcase::kClientWidthTwips));
+  const int highest = ToPixels(static_cast<float>(FrmBroadcase::kServiceImageHeightTwips));
+  BackgroundPicture background;
+  background.picture = ui::StretchedImage::DecodeJpegPicture(bytes, widest, highest);
+  if (!background.picture.isNull()) background.stretched = ui::StretchedImage::Stretch(background.picture, shown);
+  return background;
+}
+
+constexpr TwipsRect kImage1Rect{0, 0, FrmBroadcase::kClientWidthTwips, FrmBroadcase::kImageHeightTwips};
+
 }  // namespace
 
 FrmBroadcase::FrmBroadcase(ui::MessageBoxes& messageBoxes, ui::SingleInstance& instance)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       messageBoxes_(messageBoxes),
       instance_(instance) {
+  // The background decodes on a worker thread while the controls are built.
+  std::future<BackgroundPicture> background = std::async(DecodeBackground, ToPixels(kImage1Rect).size());
   setObjectName(QStringLiteral("FrmBroadcase"));
   setWindowTitle(QStringLiteral("Wirelark"));
   setFixedSize(ToPixels(static_cast<float>(kClientWidthTwips)), ToPixels(static_cast<float>(kClientHeightTwips)));
@@ -172,6 +198,8 @@ FrmBroadcase::FrmBroadcase(ui::MessageBoxes& messageBoxes, ui::SingleInstance& i
   CreateDevices();
   ConnectEvents();
   txtGetIP_->setFocus();
+  BackgroundPicture decoded = background.get();
+  Image1_->SetPicture(std::move(decoded.picture), std::move(decoded.stretched));
 
   Timer1_.SetEnabled(true);
   Timer2_.SetEnabled(false);
@@ -188,15 +216,7 @@ FrmBroadcase::~FrmBroadcase() {
 
 void FrmBroadcase::LoadWindowPictures() {
   setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
-  Image1_ = Place(new ui::StretchedImage(this), "Image1", {0, 0, kClientWidthTwips, kImageHeightTwips});
-  const QByteArray jpeg = ReadResource(kBackgroundResource);
-  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(jpeg.constData()),
-                               static_cast<std::size_t>(jpeg.size()));
-  // The picture is only ever shown smaller than it is: decode no larger than
-  // the largest Image1 needs.
-  const int widest = ToPixels(static_cast<float>(kClientWidthTwips));
-  const int highest = ToPixels(static_cast<float>(kServiceImageHeightTwips));
-  if (auto picture = gdi::DecodeJpeg(bytes, widest, highest)) Image1_->SetPicture(*picture);
+  Image1_ = Place(new ui::StretchedImage(this), "Image1", kImage1Rect);
   Image1_->lower();
 }
 

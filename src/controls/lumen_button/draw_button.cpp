@@ -2,6 +2,7 @@
 // for the current state, then focus rectangle, icon and caption.
 #include "controls/lumen_button/lumen_button.h"
 #include "controls/lumen_button/rounding.h"
+#include "controls/lumen_button/themes/step_coordinates.h"
 #include "controls/lumen_button/themes/theme_steps.h"
 #include "platform/gdi/gdi.h"
 
@@ -37,9 +38,11 @@ void LumenButton::DrawButton() {
 void LumenButton::DrawThemeLooks(const themes::Theme& theme) {
   using themes::Look;
   gdi::DrawingSurface& surface = host_.Surface();
+  if (stepCoordinates_ == nullptr) stepCoordinates_ = std::make_shared<themes::StepCoordinates>();
+  themes::StepCoordinates& coordinates = *stepCoordinates_;
 
   if (Enabled_ == kFalse) {
-    themes::DrawLook(theme, Look::Disabled, *this);
+    themes::DrawLook(theme, Look::Disabled, *this, coordinates);
     DrawIcon();
     surface.SetForeColor(CaptionDisableColor_);
     DrawCaption(Caption_, CaptionAlignment_);
@@ -51,14 +54,14 @@ void LumenButton::DrawThemeLooks(const themes::Theme& theme) {
   const bool pressed = Pressed_ != kFalse;
   const bool dotted = FocusDottedRect_ != kFalse;
 
-  themes::DrawLook(theme, Look::Base, *this);
+  themes::DrawLook(theme, Look::Base, *this, coordinates);
   if (hover && !pressed) {
-    themes::DrawLook(theme, Look::Hover, *this);
+    themes::DrawLook(theme, Look::Hover, *this, coordinates);
   } else if (focus && !pressed) {
-    themes::DrawLook(theme, Look::Focus, *this);
+    themes::DrawLook(theme, Look::Focus, *this, coordinates);
     if (dotted) DrawDottedFocusRect();
   } else if (pressed) {
-    themes::DrawLook(theme, Look::Pressed, *this);
+    themes::DrawLook(theme, Look::Pressed, *this, coordinates);
     if (focus && dotted) DrawDottedFocusRect();
   }
   DrawIcon();

@@ -113,6 +113,35 @@ PanelBlock ComputePanel(const Corners& corners, std::int32_t width, std::int32_t
   return block;
 }
 
+// The platform's two-colour fill of rectangle r of the target.
+void FillGradient(gdi::DeviceContext& hDC, const gdi::Rect& r, std::int32_t mode, Colour colour1, Colour colour2) {
+  auto vertex = [](std::int32_t x, std::int32_t y, Colour c) {
+    auto channel = [](std::uint8_t value) {
+      return static_cast<std::uint16_t>(LumenButton::ToColor16(static_cast<std::uint16_t>(value * 256)));
+    };
+    return gdi::TriVertex{x, y, channel(LumenButton::GetRed(c)), channel(LumenButton::GetGreen(c)),
+                          channel(LumenButton::GetBlue(c)), 0};
+  };
+  const std::array<gdi::TriVertex, 2> vertices{vertex(r.left, r.top, colour1), vertex(r.right, r.bottom, colour2)};
+  const std::array<gdi::GradientRectIndex, 1> rects{gdi::GradientRectIndex{0, 1}};
+  gdi::GradientFill(&hDC, vertices, rects, static_cast<gdi::GradientMode>(mode));
+}
+
+// A band of width x height filled as the target would be, as a kept block
+// (bottom-up 32-bit rows, as the fill writes them); empty when it cannot be made.
+PanelBlock ComputeBand(std::int32_t width, std::int32_t height, std::int32_t mode, Colour colour1, Colour colour2) {
+  PanelBlock block{width, height, static_cast<std::size_t>(width) * 4, {}};
+  const gdi::BitmapInfo info = RowsHeader(width, height, 32);
+  auto bitmap = gdi::CreateDIBSection(nullptr, &info, gdi::kDibRgbColors, nullptr);
+  auto dc = gdi::CreateCompatibleDC(nullptr);
+  if (bitmap == nullptr || dc == nullptr) return block;
+  gdi::SelectObject(dc.get(), bitmap.get());
+  FillGradient(*dc, gdi::Rect{0, 0, width, height}, mode, colour1, colour2);
+  const auto bits = bitmap->Bits();
+  block.bytes.assign(bits.begin(), bits.end());
+  return block;
+}
+
 }  // namespace
 
 float LumenButton::GradientStep(std::int16_t Diff, std::int32_t Count) {
@@ -140,19 +169,28 @@ void LumenButton::SetGradientRect(std::int32_t left, std::int32_t top, std::int3
 }
 
 // An empty or inverted rectangle fills nothing (the platform call would fill
-// an inverted one with its corners exchanged).
+// an inverted one with its corners exchanged). A horizontal band of button
+// size is filled once into a kept block, which later redraws copy: its rows
+// are copies of one ramp, so the block holds what the fill itself writes.
 void LumenButton::FillGradientRect(gdi::DeviceContext& hDC, std::int32_t mode, Colour colour1, Colour colour2) {
-  if (GradientRect_.right <= GradientRect_.left || GradientRect_.bottom <= GradientRect_.top) return;
-  auto vertex = [](std::int32_t x, std::int32_t y, Colour c) {
-    auto channel = [](std::uint8_t value) {
-      return static_cast<std::uint16_t>(ToColor16(static_cast<std::uint16_t>(value * 256)));
-    };
-    return gdi::TriVertex{x, y, channel(GetRed(c)), channel(GetGreen(c)), channel(GetBlue(c)), 0};
-  };
-  const std::array<gdi::TriVertex, 2> vertices{vertex(GradientRect_.left, GradientRect_.top, colour1),
-                                               vertex(GradientRect_.right, GradientRect_.bottom, colour2)};
-  const std::array<gdi::GradientRectIndex, 1> rects{gdi::GradientRectIndex{0, 1}};
-  gdi::GradientFill(&hDC, vertices, rects, static_cast<gdi::GradientMode>(mode));
+  const gdi::Rect r = GradientRect_;
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  const std::int64_t width = std::int64_t{r.right} - r.left;
+  const std::int64_t height = std::int64_t{r.bottom} - r.top;
+  if (static_cast<gdi::GradientMode>(mode) != gdi::GradientMode::RectH || width * height > PanelCache::kMaxPixels ||
+      hDC.Target() == nullptr) {
+    FillGradient(hDC, r, mode, colour1, colour2);
+    return;
+  }
+  const auto w = static_cast<std::int32_t>(width);
+  const auto h = static_cast<std::int32_t>(height);
+  if (panelCache_ == nullptr) panelCache_ = std::make_shared<PanelCache>();
+  const PanelKey key{BlockKind::HorizontalBand, w, h, colour1, colour2, 0, 0};
+  const PanelBlock* block = panelCache_->Find(key);
+  if (block == nullptr) block = &panelCache_->Insert(key, ComputeBand(w, h, mode, colour1, colour2));
+  if (block->bytes.empty()) return;
+  gdi::SetDIBitsToDevice(&hDC, r.left, r.top, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), 0, 0, 0,
+                         static_cast<std::uint32_t>(h), block->bytes, RowsHeader(w, h, 32), gdi::kDibRgbColors);
 }
 
 // Pixel (j, i) gets B(L(i), R(i), Width, j) with L and R the blends down the
@@ -170,7 +208,7 @@ bool LumenButton::DrawGradientFourColour(gdi::DeviceContext& ObjectHDC, std::int
 
   if (std::int64_t{Width} * Height <= PanelCache::kMaxPixels) {
     if (panelCache_ == nullptr) panelCache_ = std::make_shared<PanelCache>();
-    const PanelKey key{Width, Height, TopLeftColour, TopRightColour, BottomLeftColour, BottomRightColour};
+    const PanelKey key{BlockKind::Panel, Width, Height, TopLeftColour, TopRightColour, BottomLeftColour, BottomRightColour};
     const PanelBlock* block = panelCache_->Find(key);
     if (block == nullptr) block = &panelCache_->Insert(key, ComputePanel(corners, Width, Height));
     gdi::SetDIBitsToDevice(&ObjectHDC, Left, Top, static_cast<std::uint32_t>(Width),

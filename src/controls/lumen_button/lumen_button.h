@@ -16,6 +16,7 @@ namespace wl::controls {
 
 namespace themes {
 struct Theme;
+class StepCoordinates;
 }
 class PanelCache;
 class IconImageCache;
@@ -215,6 +216,8 @@ class LumenButton final : public ui::ControlHostClient {
   std::optional<RegionShape> appliedRegion_;
   // Four-corner blends already computed, by size and corner colours (gradient.cpp).
   std::shared_ptr<PanelCache> panelCache_;
+  // The theme steps' coordinates at the surface's size (draw_button.cpp).
+  std::shared_ptr<themes::StepCoordinates> stepCoordinates_;
   // The icon's image, kept between redraws while its file stays the same (draw_icon.cpp).
   std::shared_ptr<IconImageCache> iconImages_;
 };

@@ -7,7 +7,7 @@
 
 namespace wl::controls {
 
-// A computed four-corner blend as a 32-bit bottom-up bitmap: rows of width
+// A computed four-corner blend (or band) as a 32-bit bottom-up bitmap: rows of width
 // words (blue, green, red, 0), the panel's bottom row first.
 struct PanelBlock {
   std::int32_t width = 0;
@@ -16,7 +16,11 @@ struct PanelBlock {
   std::vector<std::uint8_t> bytes;
 };
 
+// What a kept block holds: a four-corner blend, or a band filled left to right.
+enum class BlockKind : std::uint8_t { Panel, HorizontalBand };
+
 struct PanelKey {
+  BlockKind kind = BlockKind::Panel;
   std::int32_t width = 0;
   std::int32_t height = 0;
   gdi::Colour topLeft = 0;
@@ -26,7 +30,8 @@ struct PanelKey {
   friend bool operator==(const PanelKey&, const PanelKey&) = default;
 };
 
-// The blends a button has drawn, so that a redraw in the same look does not
+// The blends and horizontal bands a button has drawn (a band's key holds its
+// two colours as the top corners), so that a redraw in the same look does not
 // compute them again. A handful of entries (the panels of every look of a
 // theme); when full it starts over.
 class PanelCache {

@@ -23,6 +23,11 @@ const std::uint32_t* BlitSource::Row(std::int32_t y) {
   return row_.data();
 }
 
+const std::uint8_t* BlitSource::RowBytes(std::int32_t y) {
+  if (bitmap_->BitsPerPixel() == 32) return bitmap_->Row(y).data();
+  return reinterpret_cast<const std::uint8_t*>(Row(y));
+}
+
 StretchAxis::StretchAxis(std::int64_t sourceLength, std::int64_t destinationLength, bool mirrored,
                          Direction direction)
     : s_(sourceLength), d_(destinationLength), mirrored_(mirrored), direction_(direction) {}

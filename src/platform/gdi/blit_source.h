@@ -19,6 +19,9 @@ class BlitSource {
   std::int32_t Height() const { return bitmap_->Height(); }
   // The words of visual row y (inside the bitmap); valid until the next call.
   const std::uint32_t* Row(std::int32_t y);
+  // The same words as bytes, four per pixel: a 32-bit source's own row
+  // memory (no copy), others decoded as Row does.
+  const std::uint8_t* RowBytes(std::int32_t y);
 
  private:
   std::unique_ptr<Bitmap> copy_;

@@ -168,16 +168,23 @@ int SetDIBitsToDevice(DeviceContext* dc, std::int32_t xDest, std::int32_t yDest,
   const std::int64_t sxHi = std::min<std::int64_t>(colHi, target->Width() - xOffset);
   if (sxLo >= sxHi) return result;
   const std::int64_t yBase = std::int64_t{yDest} + h - 1 + ySrc;  // destination y = yBase - sy
-  std::vector<std::uint32_t> words(static_cast<std::size_t>(sxHi - sxLo));
+  const std::size_t count = static_cast<std::size_t>(sxHi - sxLo);
+  // Plain 32-bit rows go straight into the target; others through one decoded row.
+  const bool plain = source->Format().IsPlainWords();
+  std::vector<std::uint32_t> words(plain ? 0 : count);
   for (std::int64_t sy = rowLo; sy < rowHi; ++sy) {
     const std::int64_t y = yBase - sy;
     if (y < 0 || y >= target->Height()) continue;
     const std::int64_t offset = sy - startScan;
     const std::int64_t k = source->TopDown() ? band - 1 - offset : offset;
-    source->Format().DecodeRow(source->MemoryRow(k), static_cast<std::int32_t>(sxLo),
-                               static_cast<std::int32_t>(sxHi - sxLo), words.data());
-    std::memcpy(target->Row(static_cast<std::int32_t>(y)).data() + static_cast<std::size_t>(sxLo + xOffset) * 4,
-                words.data(), words.size() * 4);
+    std::uint8_t* out = target->Row(static_cast<std::int32_t>(y)).data() + static_cast<std::size_t>(sxLo + xOffset) * 4;
+    if (plain) {
+      raster::CopyWords(out, source->MemoryRow(k).data() + static_cast<std::size_t>(sxLo) * 4, count);
+      continue;
+    }
+    source->Format().DecodeRow(source->MemoryRow(k), static_cast<std::int32_t>(sxLo), static_cast<std::int32_t>(count),
+                               words.data());
+    std::memcpy(out, words.data(), count * 4);
   }
   return result;
 }

@@ -22,6 +22,8 @@ class PixelFormat {
   static PixelFormat FromBitmap(const Bitmap& bitmap);
 
   std::uint16_t BitsPerPixel() const { return bitsPerPixel_; }
+  // 32-bit words as they are: a row decodes to a copy of its own bytes.
+  bool IsPlainWords() const { return bitsPerPixel_ == 32 && !bitFields_; }
   // Decodes pixels [x0, x0 + count) of a row; the row must hold them.
   void DecodeRow(std::span<const std::uint8_t> row, std::int32_t x0, std::int32_t count, std::uint32_t* out) const;
 

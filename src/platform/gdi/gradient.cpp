@@ -7,6 +7,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/raster.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace wl::gdi {
 
 namespace {
@@ -42,8 +46,8 @@ class ChannelStepper {
 // Writes count pixel words of the ramp from vertex a (pos 0) towards b
 // (pos len), starting at pos: each channel's high byte, alpha included. One
 // pass per channel, so that each pass keeps its stepper in registers.
-void WriteRamp(const TriVertex& a, const TriVertex& b, std::int64_t len, std::int64_t pos, std::uint8_t* out,
-               std::size_t count) {
+void WriteRampByChannel(const TriVertex& a, const TriVertex& b, std::int64_t len, std::int64_t pos, std::uint8_t* out,
+                        std::size_t count) {
   // Byte k of a little-endian word 0xAARRGGBB.
   const std::array<std::array<std::uint16_t, 2>, 4> channels{
       {{a.Blue, b.Blue}, {a.Green, b.Green}, {a.Red, b.Red}, {a.Alpha, b.Alpha}}};
@@ -51,6 +55,96 @@ void WriteRamp(const TriVertex& a, const TriVertex& b, std::int64_t len, std::in
     ChannelStepper stepper(channels[k][0], channels[k][1], len, pos);
     for (std::size_t i = 0; i < count; ++i, stepper.Next()) out[i * 4 + k] = static_cast<std::uint8_t>(stepper.High());
   }
+}
+
+#if defined(__SSE2__)
+// The same stepping with the four channels side by side in 32-bit lanes and
+// four pixels in flight, each stepping four positions at a time (the
+// quotient by 4 delta / len, the remainder kept in [0, len)). Every value
+// and remainder fits 32 bits while len < 2^30.
+constexpr std::int64_t kMaxLanesLength = std::int64_t{1} << 30;
+
+// Quotient and remainder of each channel's numerator at one position, as lanes.
+struct Lanes {
+  __m128i q, r;
+};
+
+inline __m128i Load(const std::array<std::int32_t, 4>& v) { return _mm_setr_epi32(v[0], v[1], v[2], v[3]); }
+
+inline void Advance(Lanes& s, __m128i stepQ, __m128i stepR, __m128i len, __m128i lenLess1) {
+  s.q = _mm_add_epi32(s.q, stepQ);
+  s.r = _mm_add_epi32(s.r, stepR);
+  const __m128i carry = _mm_cmpgt_epi32(s.r, lenLess1);  // all ones where r >= len
+  s.r = _mm_sub_epi32(s.r, _mm_and_si128(carry, len));
+  s.q = _mm_sub_epi32(s.q, carry);
+}
+
+// Values are at most 65535, so each lane's high byte is its second byte.
+inline __m128i HighBytes(__m128i q0, __m128i q1, __m128i q2, __m128i q3) {
+  return _mm_packus_epi16(_mm_packs_epi32(_mm_srli_epi32(q0, 8), _mm_srli_epi32(q1, 8)),
+                          _mm_packs_epi32(_mm_srli_epi32(q2, 8), _mm_srli_epi32(q3, 8)));
+}
+
+std::size_t WriteRampLanes(const TriVertex& a, const TriVertex& b, std::int64_t len, std::int64_t pos,
+                           std::uint8_t* out, std::size_t count) {
+  if (len >= kMaxLanesLength || count < 8) return 0;
+  // Pixel j of the first four from a ChannelStepper each (positions pos to
+  // pos + 3); steps of four positions from steps of one.
+  const std::array<std::uint16_t, 4> from{a.Blue, a.Green, a.Red, a.Alpha};
+  const std::array<std::uint16_t, 4> to{b.Blue, b.Green, b.Red, b.Alpha};
+  std::array<std::array<std::int32_t, 4>, 4> q{}, r{};
+  std::array<std::int32_t, 4> stepQ{}, stepR{};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::int64_t delta = std::int64_t{to[k]} - from[k];
+    const std::int64_t numerator = std::int64_t{from[k]} * len + delta * pos;  // never negative
+    std::int64_t qk = numerator / len;
+    std::int64_t rk = numerator - qk * len;
+    const std::int64_t oneQ = delta / len - ((delta % len != 0) && (delta < 0));
+    const std::int64_t oneR = delta - oneQ * len;
+    for (std::size_t j = 0; j < 4; ++j) {
+      q[j][k] = static_cast<std::int32_t>(qk);
+      r[j][k] = static_cast<std::int32_t>(rk);
+      qk += oneQ;
+      rk += oneR;
+      if (rk >= len) {
+        rk -= len;
+        ++qk;
+      }
+    }
+    std::int64_t fourQ = 4 * oneQ;
+    std::int64_t fourR = 4 * oneR;
+    while (fourR >= len) {
+      fourR -= len;
+      ++fourQ;
+    }
+    stepQ[k] = static_cast<std::int32_t>(fourQ);
+    stepR[k] = static_cast<std::int32_t>(fourR);
+  }
+  Lanes p0{Load(q[0]), Load(r[0])}, p1{Load(q[1]), Load(r[1])};
+  Lanes p2{Load(q[2]), Load(r[2])}, p3{Load(q[3]), Load(r[3])};
+  const __m128i sq = Load(stepQ), sr = Load(stepR);
+  const __m128i length = _mm_set1_epi32(static_cast<std::int32_t>(len));
+  const __m128i lengthLess1 = _mm_set1_epi32(static_cast<std::int32_t>(len - 1));
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), HighBytes(p0.q, p1.q, p2.q, p3.q));
+    Advance(p0, sq, sr, length, lengthLess1);
+    Advance(p1, sq, sr, length, lengthLess1);
+    Advance(p2, sq, sr, length, lengthLess1);
+    Advance(p3, sq, sr, length, lengthLess1);
+  }
+  return i;
+}
+#else
+std::size_t WriteRampLanes(const TriVertex&, const TriVertex&, std::int64_t, std::int64_t, std::uint8_t*, std::size_t) {
+  return 0;
+}
+#endif
+
+void WriteRamp(const TriVertex& a, const TriVertex& b, std::int64_t len, std::int64_t pos, std::uint8_t* out,
+               std::size_t count) {
+  const std::size_t done = WriteRampLanes(a, b, len, pos, out, count);
+  WriteRampByChannel(a, b, len, pos + std::int64_t(done), out + done * 4, count - done);
 }
 
 void FillRect(Bitmap& target, const TriVertex& v0, const TriVertex& v1, GradientMode mode) {

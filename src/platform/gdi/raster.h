@@ -6,6 +6,10 @@
 
 #include "platform/gdi/bitmap.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace wl::gdi::raster {
 
 inline std::uint32_t LoadWord(const std::uint8_t* p) {
@@ -27,6 +31,20 @@ inline void FillWords(std::uint8_t* p, std::size_t count, std::uint32_t word) {
     for (; count >= kBlockWords; count -= kBlockWords, p += sizeof block) std::memcpy(p, block, sizeof block);
   }
   for (std::size_t i = 0; i < count; ++i) StoreWord(p + i * 4, word);
+}
+
+// Copies count words from src to dst (not overlapping). Rows of a button's
+// width are short: a plain loop of 16-byte moves beats the library copy's
+// start-up on them.
+inline void CopyWords(std::uint8_t* dst, const std::uint8_t* src, std::size_t count) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= count; i += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4)));
+  }
+#endif
+  if (i < count) std::memcpy(dst + i * 4, src + i * 4, (count - i) * 4);
 }
 
 // Bytes of one DIB row: width x depth bits, padded to four bytes.

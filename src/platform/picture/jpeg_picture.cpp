@@ -1,5 +1,6 @@
 #include "platform/picture/jpeg_picture.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
@@ -126,7 +127,59 @@ bool DecodeInto(DecodeState& state, std::span<const std::uint8_t> bytes, std::in
   return true;
 }
 
+// The decoding of DecodeJpegOpaque; the caller's rows stay outside the jump.
+bool DecodeOpaqueInto(DecodeState& state, std::span<const std::uint8_t> bytes, std::int32_t minWidth,
+                      std::int32_t minHeight, const JpegRowsFor& rowsFor, JpegRows& rows) {
+  jpeg_decompress_struct& info = state.info;
+  info.err = jpeg_std_error(&state.errors.base);
+  state.errors.base.error_exit = ExitOnError;
+  state.errors.base.output_message = IgnoreMessage;
+  if (setjmp(state.errors.jump) != 0) return false;
+
+  jpeg_create_decompress(&info);
+  state.created = true;
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+  if (info.jpeg_color_space != JCS_GRAYSCALE && info.jpeg_color_space != JCS_YCbCr &&
+      info.jpeg_color_space != JCS_RGB) {
+    return false;
+  }
+  if (std::int64_t{info.image_width} * info.image_height > kMaxJpegPixels) return false;
+  info.out_color_space = JCS_EXT_BGRX;
+  if (minWidth > 0 || minHeight > 0) {
+    info.scale_num = 1;
+    info.scale_denom = ReductionFor(info, minWidth, minHeight);
+  }
+  jpeg_start_decompress(&info);
+
+  const auto width = static_cast<std::int32_t>(info.output_width);
+  rows = rowsFor(width, static_cast<std::int32_t>(info.output_height));
+  if (rows.top == nullptr) return false;
+  constexpr JDIMENSION kRowsAtOnce = 16;
+  while (info.output_scanline < info.output_height) {
+    const JDIMENSION first = info.output_scanline;
+    JSAMPROW at[kRowsAtOnce];
+    for (JDIMENSION k = 0; k < kRowsAtOnce; ++k) {
+      at[k] = rows.top + std::size_t{std::min<JDIMENSION>(first + k, info.output_height - 1)} * rows.stride;
+    }
+    const JDIMENSION read = jpeg_read_scanlines(&info, at, std::min(kRowsAtOnce, info.output_height - first));
+    for (JDIMENSION k = 0; k < read; ++k) {
+      for (std::size_t x = 3; x < std::size_t(width) * 4; x += 4) at[k][x] = 0xFF;
+    }
+  }
+  jpeg_finish_decompress(&info);
+  return true;
+}
+
 }  // namespace
+
+bool DecodeJpegOpaque(std::span<const std::uint8_t> bytes, std::int32_t minWidth, std::int32_t minHeight,
+                      const JpegRowsFor& rowsFor) {
+  if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+  auto state = std::make_unique<DecodeState>();
+  JpegRows rows;
+  return DecodeOpaqueInto(*state, bytes, minWidth, minHeight, rowsFor, rows);
+}
 
 std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes, std::int32_t minWidth,
                                    std::int32_t minHeight) {

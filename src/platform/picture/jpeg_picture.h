@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -19,6 +21,24 @@ namespace wl::gdi {
 // (the default) gives the full size.
 std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes, std::int32_t minWidth = 0,
                                    std::int32_t minHeight = 0);
+
+// Where DecodeJpegOpaque writes a picture of the given size: its top row and
+// the distance from one row to the next in bytes, each row holding at least
+// 4 x width bytes. A null top row gives up the decoding.
+struct JpegRows {
+  std::uint8_t* top = nullptr;
+  std::size_t stride = 0;
+};
+using JpegRowsFor = std::function<JpegRows(std::int32_t width, std::int32_t height)>;
+
+// Decodes a baseline or progressive JPEG (greyscale, YCbCr or RGB) at the same
+// size and with the same colours as DecodeJpeg, but top-down straight into
+// the caller's memory, the fourth byte of every pixel 255: the words of an
+// opaque 0xFFRRGGBB image, with no copy on the way. Returns false where
+// DecodeJpeg gives nullptr (or rowsFor gives up); what was written then is
+// unspecified. Safe to call from any thread.
+bool DecodeJpegOpaque(std::span<const std::uint8_t> bytes, std::int32_t minWidth, std::int32_t minHeight,
+                      const JpegRowsFor& rowsFor);
 
 inline constexpr std::int64_t kMaxJpegPixels = std::int64_t{1} << 26;
 

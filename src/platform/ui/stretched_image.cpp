@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <cstring>
 
+#include "platform/picture/jpeg_picture.h"
+
 namespace wl::ui {
 
 StretchedImage::StretchedImage(QWidget* parent) : QWidget(parent) {
@@ -25,9 +27,32 @@ void StretchedImage::SetPicture(const gdi::Bitmap& picture) {
       target[x] = word | 0xFF000000u;  // a bitmap has no alpha: every pixel shows
     }
   }
-  picture_ = std::move(image);
-  stretched_ = QImage();
+  SetPicture(std::move(image));
+}
+
+void StretchedImage::SetPicture(QImage picture, QImage stretched) {
+  if (picture.isNull() || picture.format() != QImage::Format_RGB32) {
+    ClearPicture();
+    return;
+  }
+  picture_ = std::move(picture);
+  stretched_ = std::move(stretched);
   update();
+}
+
+QImage StretchedImage::DecodeJpegPicture(std::span<const std::uint8_t> bytes, std::int32_t minWidth,
+                                         std::int32_t minHeight) {
+  QImage image;
+  const bool decoded = gdi::DecodeJpegOpaque(bytes, minWidth, minHeight, [&image](std::int32_t w, std::int32_t h) {
+    image = QImage(w, h, QImage::Format_RGB32);
+    if (image.isNull()) return gdi::JpegRows{};
+    return gdi::JpegRows{image.bits(), static_cast<std::size_t>(image.bytesPerLine())};
+  });
+  return decoded ? image : QImage();
+}
+
+QImage StretchedImage::Stretch(const QImage& picture, QSize size) {
+  return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void StretchedImage::ClearPicture() {
@@ -38,7 +63,7 @@ void StretchedImage::ClearPicture() {
 
 const QImage& StretchedImage::Stretched() {
   if (!picture_.isNull() && stretched_.size() != size()) {
-    stretched_ = picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    stretched_ = Stretch(picture_, size());
   }
   return stretched_;
 }

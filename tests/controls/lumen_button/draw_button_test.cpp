@@ -2,6 +2,8 @@
 // theme number outside 1 to 9 draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "button_render.h"
 #include "controls/lumen_button/lumen_button.h"
 #include "expected_looks.h"
@@ -115,6 +117,36 @@ TEST(DrawButtonTheme, OutsideOneToNineStillSetsRegionAndFont) {
   button.SetRoundedValue(3);
   EXPECT_TRUE(*host.LastRegion() == *gdi::CreateRoundRectRgn(0, 0, 25, 25, 2, 2));
   EXPECT_EQ(host.Surface().Font(), button.Font());
+}
+
+// A button keeps what it computed for a size and colours (coordinates, bands,
+// panels) between redraws: after a new size or new colours it must draw what
+// a button that never had the old ones draws.
+TEST(DrawButtonKept, ANewSizeOrThemeDrawsAsAFreshButton) {
+  auto paint = [](LumenButton& button, TestHost& host, std::int32_t theme, std::int32_t width, std::int32_t height) {
+    host.Surface().Resize(width, height);
+    host.Surface().SetBackColor(gdi::DrawingSurface::kButtonFace);  // the same start whatever was drawn before
+    button.SetTheme(theme);
+    button.HostPaint();
+    return host.Surface().Pixels().Bits();
+  };
+  TestHost reusedHost(89, 25);
+  LumenButton reused(reusedHost);
+  reused.InitDefaults();
+  reused.SetCaption("Get Device");
+  const struct {
+    std::int32_t theme, width, height;
+  } steps[] = {{5, 201, 25}, {5, 585, 25}, {5, 201, 31}, {1, 201, 31}, {3, 585, 25}, {5, 89, 25}, {1, 201, 25}};
+  for (const auto& step : steps) {
+    TestHost freshHost(89, 25);
+    LumenButton fresh(freshHost);
+    fresh.InitDefaults();
+    fresh.SetCaption("Get Device");
+    const auto want = paint(fresh, freshHost, step.theme, step.width, step.height);
+    const auto got = paint(reused, reusedHost, step.theme, step.width, step.height);
+    ASSERT_TRUE(std::equal(got.begin(), got.end(), want.begin(), want.end()))
+        << "theme " << step.theme << " at " << step.width << " x " << step.height;
+  }
 }
 
 }  // namespace

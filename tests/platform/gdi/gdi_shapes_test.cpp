@@ -246,3 +246,42 @@ TEST(LineTo, FarEndpointsDrawExactlyTheUnclippedPixels) {
 
 }  // namespace
 }  // namespace wl::gdi
+
+namespace wl::gdi {
+namespace {
+
+// Each channel of a rectangle gradient at offset p along an axis of length
+// len: the high byte of (a (len - p) + b p) / len, rounded down.
+std::uint32_t RampChannel(std::uint16_t a, std::uint16_t b, std::int64_t len, std::int64_t p) {
+  return static_cast<std::uint32_t>(((std::int64_t{a} * (len - p) + std::int64_t{b} * p) / len) >> 8) & 0xFF;
+}
+
+std::uint32_t RampWord(const TriVertex& a, const TriVertex& b, std::int64_t len, std::int64_t p) {
+  return RampChannel(a.Blue, b.Blue, len, p) | RampChannel(a.Green, b.Green, len, p) << 8 |
+         RampChannel(a.Red, b.Red, len, p) << 16 | RampChannel(a.Alpha, b.Alpha, len, p) << 24;
+}
+
+// Long and short, rising and falling, clipped on either side: every pixel as
+// the formula gives it, however the fill steps along its ramp.
+TEST(GradientFillRamps, EveryPixelOfLongAndClippedRamps) {
+  std::mt19937 random(15);
+  auto channel = [&] { return static_cast<std::uint16_t>(random() & 0xFFFF); };
+  for (int round = 0; round < 200; ++round) {
+    const std::int32_t left = static_cast<std::int32_t>(random() % 60) - 20;
+    const std::int32_t width = 1 + static_cast<std::int32_t>(random() % 300);
+    const TriVertex a{left, 0, channel(), channel(), channel(), channel()};
+    const TriVertex b{left + width, 3, channel(), channel(), channel(), channel()};
+    const GradientRectIndex r{0, 1};
+    const TriVertex vertices[2] = {round % 2 ? a : b, round % 2 ? b : a};
+    testing::TestSurface s(200, 3);
+    ASSERT_TRUE(GradientFill(s.Dc(), vertices, std::span(&r, 1), GradientMode::RectH));
+    for (std::int32_t x = 0; x < 200; ++x) {
+      const bool inside = x >= left && x < left + width;
+      const std::uint32_t want = inside ? RampWord(a, b, width, x - left) : kBg;
+      ASSERT_EQ(s.At(x, 2), want) << "round " << round << " x " << x;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wl::gdi

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -243,6 +244,75 @@ TEST(JpegPictureTest, DecodesTheWindowBackground) {
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->Width(), 1600);
   EXPECT_EQ(picture->Height(), 1200);
+}
+
+std::vector<std::uint8_t> ReadBackground() {
+  std::ifstream file(WIRELARK_ASSETS_DIR "/background.jpg", std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A top-down 0xFFRRGGBB image with rows padded to a stride of its own.
+struct OpaqueImage {
+  std::int32_t width = 0, height = 0;
+  std::size_t stride = 0;
+  std::vector<std::uint8_t> bytes;
+  JpegRowsFor Target() {
+    return [this](std::int32_t w, std::int32_t h) {
+      width = w;
+      height = h;
+      stride = std::size_t(w) * 4 + 12;
+      bytes.assign(stride * std::size_t(h), 0x5A);
+      return JpegRows{bytes.data(), stride};
+    };
+  }
+  std::uint32_t Pixel(std::int32_t x, std::int32_t y) const {
+    std::uint32_t word;
+    std::memcpy(&word, &bytes[std::size_t(y) * stride + std::size_t(x) * 4], 4);
+    return word;
+  }
+};
+
+// Straight into the caller's memory: the picture bitmap's size and colours
+// exactly, rows top-down, every fourth byte 255, the row padding untouched.
+TEST(JpegPictureTest, OpaqueDecodingGivesThePictureBitmapsPixels) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    std::int32_t minWidth, minHeight;
+  };
+  const Case cases[] = {
+      {ReadBackground(), 631, 445}, {ReadBackground(), 0, 0}, {Encode(37, 21, 3, 200, 40, 90), 0, 0},
+      {Encode(8, 8, 1, 77, 0, 0), 0, 0}, {Encode(160, 120, 3, 30, 60, 90), 79, 31},
+  };
+  for (const Case& c : cases) {
+    const auto picture = DecodeJpeg(c.bytes, c.minWidth, c.minHeight);
+    ASSERT_NE(picture, nullptr);
+    OpaqueImage image;
+    ASSERT_TRUE(DecodeJpegOpaque(c.bytes, c.minWidth, c.minHeight, image.Target()));
+    ASSERT_EQ(image.width, picture->Width());
+    ASSERT_EQ(image.height, picture->Height());
+    for (std::int32_t y = 0; y < image.height; ++y) {
+      for (std::int32_t x = 0; x < image.width; ++x) {
+        ASSERT_EQ(image.Pixel(x, y), picture->Pixel(x, y) | 0xFF000000u) << x << ", " << y;
+      }
+      for (std::size_t pad = std::size_t(image.width) * 4; pad < image.stride; ++pad) {
+        ASSERT_EQ(image.bytes[std::size_t(y) * image.stride + pad], 0x5A);
+      }
+    }
+  }
+}
+
+TEST(JpegPictureTest, OpaqueDecodingFailsWhereThePictureDoes) {
+  const auto whole = Encode(24, 24, 3, 10, 120, 240);
+  for (std::size_t length = 0; length < whole.size(); length += 7) {
+    const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+    OpaqueImage image;
+    EXPECT_EQ(DecodeJpegOpaque(part, 0, 0, image.Target()), DecodeJpeg(part) != nullptr) << length;
+  }
+  const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+  OpaqueImage image;
+  EXPECT_FALSE(DecodeJpegOpaque(png, 0, 0, image.Target()));
+  // A target that cannot be had ends the decoding.
+  EXPECT_FALSE(DecodeJpegOpaque(whole, 0, 0, [](std::int32_t, std::int32_t) { return JpegRows{}; }));
 }
 
 }  // namespace

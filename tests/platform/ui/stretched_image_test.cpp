@@ -32,5 +32,24 @@ TEST(StretchedImageTest, PaletteBitmapsAreNotShown) {
   EXPECT_TRUE(image.Stretched().isNull());
 }
 
+// A picture handed over with its stretched form: drawn as given while the
+// control has that size, stretched again as before once it has another.
+TEST(StretchedImageTest, PreparedStretchServesOnlyItsOwnSize) {
+  QImage picture(8, 6, QImage::Format_RGB32);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 8; ++x) picture.setPixel(x, y, qRgb(x * 30, y * 40, 90));
+  }
+  StretchedImage image(nullptr);
+  image.resize(40, 10);
+  QImage marked(40, 10, QImage::Format_RGB32);
+  marked.fill(qRgb(1, 2, 3));
+  image.SetPicture(picture, marked);
+  EXPECT_EQ(image.Stretched(), marked);
+  image.resize(20, 30);
+  EXPECT_EQ(image.Stretched(), StretchedImage::Stretch(picture, QSize(20, 30)));
+  image.SetPicture(picture.convertToFormat(QImage::Format_ARGB32));
+  EXPECT_TRUE(image.Picture().isNull());
+}
+
 }  // namespace
 }  // namespace wl::ui

@@ -1,5 +1,7 @@
 #include "controls/lumen_button/themes/theme_steps.h"
 
+#include "controls/lumen_button/themes/step_coordinates.h"
+
 #include <array>
 #include <optional>
 
@@ -24,17 +26,6 @@ Located Locate(const Theme& theme, Look look) {
   return {};
 }
 
-// The four arguments of a step that takes integers, each rounded on its own.
-std::optional<std::array<std::int32_t, 4>> IntegerArguments(const Step& step, double sw, double sh) {
-  std::array<std::int32_t, 4> values{};
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const auto value = ToInt32(step.at[i].Evaluate(sw, sh));
-    if (!value) return std::nullopt;
-    values[i] = *value;
-  }
-  return values;
-}
-
 class StepRunner {
  public:
   explicit StepRunner(LumenButton& button)
@@ -43,48 +34,46 @@ class StepRunner {
         sw_(surface_.SurfaceWidth()),
         sh_(surface_.SurfaceHeight()) {}
 
-  void Run(const Step& step, const Paint& paint) {
+  double Width() const { return sw_; }
+  double Height() const { return sh_; }
+
+  // Line and pixel coordinates are passed as computed; the other steps take
+  // their coordinates rounded, and are skipped when one does not fit.
+  void Run(const Step& step, const StepPlace& place, const Paint& paint) {
+    const auto& at = place.at;
     switch (step.kind) {
-      case StepKind::BandV: Band(step, paint, 1); break;
-      case StepKind::BandH: Band(step, paint, 0); break;
-      case StepKind::Panel: Panel(step, paint); break;
+      case StepKind::BandV: Band(place, paint, 1); break;
+      case StepKind::BandH: Band(place, paint, 0); break;
+      case StepKind::Panel: Panel(place, paint); break;
       case StepKind::Outline:
         surface_.SetForeColor(ToColour(paint[0]));
-        Outline(step);
+        Outline(place);
         break;
-      case StepKind::OutlineSamePen: Outline(step); break;
-      case StepKind::Line:
-        surface_.Line(At(step, 0), At(step, 1), At(step, 2), At(step, 3), ToColour(paint[0]));
-        break;
-      case StepKind::Pixel: surface_.PSet(At(step, 0), At(step, 1), ToColour(paint[0])); break;
+      case StepKind::OutlineSamePen: Outline(place); break;
+      case StepKind::Line: surface_.Line(at[0], at[1], at[2], at[3], ToColour(paint[0])); break;
+      case StepKind::Pixel: surface_.PSet(at[0], at[1], ToColour(paint[0])); break;
       case StepKind::Ground: surface_.SetBackColor(ToColour(paint[0])); break;
     }
   }
 
  private:
-  // Line and pixel coordinates are passed as computed.
-  double At(const Step& step, std::size_t i) const { return step.at[i].Evaluate(sw_, sh_); }
-
-  void Band(const Step& step, const Paint& paint, std::int32_t mode) {
-    const auto ltrb = IntegerArguments(step, sw_, sh_);
-    if (!ltrb) return;
-    const auto [left, top, right, bottom] = *ltrb;
+  void Band(const StepPlace& place, const Paint& paint, std::int32_t mode) {
+    if (!place.whole) return;
+    const auto [left, top, right, bottom] = *place.whole;
     button_.SetGradientRect(left, top, right, bottom);
     button_.FillGradientRect(surface_.SurfaceDC(), mode, ToColour(paint[0]), ToColour(paint[1]));
   }
 
-  void Panel(const Step& step, const Paint& paint) {
-    const auto xywh = IntegerArguments(step, sw_, sh_);
-    if (!xywh) return;
-    const auto [x, y, width, height] = *xywh;
+  void Panel(const StepPlace& place, const Paint& paint) {
+    if (!place.whole) return;
+    const auto [x, y, width, height] = *place.whole;
     button_.DrawGradientFourColour(surface_.SurfaceDC(), x, y, width, height, ToColour(paint[0]),
                                    ToColour(paint[1]), ToColour(paint[2]), ToColour(paint[3]));
   }
 
-  void Outline(const Step& step) {
-    const auto ltrb = IntegerArguments(step, sw_, sh_);
-    if (!ltrb) return;
-    const auto [left, top, right, bottom] = *ltrb;
+  void Outline(const StepPlace& place) {
+    if (!place.whole) return;
+    const auto [left, top, right, bottom] = *place.whole;
     const std::int32_t corner = button_.RoundedValue();
     gdi::RoundRect(&surface_.SurfaceDC(), left, top, right, bottom, corner, corner);
   }
@@ -112,11 +101,13 @@ const Theme* ThemeFor(std::int32_t number) {
   }
 }
 
-void DrawLook(const Theme& theme, Look look, LumenButton& button) {
+void DrawLook(const Theme& theme, Look look, LumenButton& button, StepCoordinates& coordinates) {
   const Located located = Locate(theme, look);
   if (located.table == nullptr) return;
   StepRunner runner(button);
-  for (const Step& step : located.table->steps) runner.Run(step, step.paint[located.column]);
+  const std::span<const Step> steps = located.table->steps;
+  const std::span<const StepPlace> places = coordinates.For(*located.table, runner.Width(), runner.Height());
+  for (std::size_t i = 0; i < steps.size(); ++i) runner.Run(steps[i], places[i], steps[i].paint[located.column]);
 }
 
 }  // namespace wl::controls::themes

@@ -75,8 +75,11 @@ const Theme& CreamTheme();
 const Theme& OliveTheme();
 const Theme& LavenderTheme();
 
+class StepCoordinates;
+
 // Draws one look of a theme on the button's surface, step by step; a step that
 // fails is skipped. Does nothing when the theme has no table for the look.
-void DrawLook(const Theme& theme, Look look, LumenButton& button);
+// The steps' coordinates come from (and are kept in) coordinates.
+void DrawLook(const Theme& theme, Look look, LumenButton& button, StepCoordinates& coordinates);
 
 }  // namespace wl::controls::themes
