@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include <jpeglib.h>
 
@@ -49,6 +50,37 @@ unsigned ReductionFor(const jpeg_decompress_struct& info, std::int32_t minWidth,
   return denominator;
 }
 
+// libjpeg-turbo fills the fourth byte with 255; a picture's bitmap has 0
+// there. Word by word, so that the loop becomes vector code.
+void ClearFourthBytes(std::span<std::uint8_t> row) {
+  const std::size_t words = row.size() / 4;
+  std::uint8_t* p = row.data();
+  for (std::size_t i = 0; i < words; ++i, p += 4) {
+    std::uint32_t word;
+    std::memcpy(&word, p, 4);
+    word &= 0x00FFFFFFu;  // little-endian: the fourth byte is the top one
+    std::memcpy(p, &word, 4);
+  }
+}
+
+// Converts a row of CMYK samples in place into blue, green, red and a 0
+// fourth byte: each colour is what its ink and the black ink leave of white.
+void CmykToBgrx(std::span<std::uint8_t> row, bool inverted) {
+  for (std::size_t x = 0; x + 3 < row.size(); x += 4) {
+    unsigned c = row[x], m = row[x + 1], y = row[x + 2], k = row[x + 3];
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    row[x] = static_cast<std::uint8_t>((y * k + 127) / 255);
+    row[x + 1] = static_cast<std::uint8_t>((m * k + 127) / 255);
+    row[x + 2] = static_cast<std::uint8_t>((c * k + 127) / 255);
+    row[x + 3] = 0;
+  }
+}
+
 bool DecodeInto(DecodeState& state, std::span<const std::uint8_t> bytes, std::int32_t minWidth,
                 std::int32_t minHeight) {
   jpeg_decompress_struct& info = state.info;
@@ -61,12 +93,13 @@ bool DecodeInto(DecodeState& state, std::span<const std::uint8_t> bytes, std::in
   state.created = true;
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   if (info.jpeg_color_space != JCS_GRAYSCALE && info.jpeg_color_space != JCS_YCbCr &&
-      info.jpeg_color_space != JCS_RGB) {
+      info.jpeg_color_space != JCS_RGB && !cmyk) {
     return false;
   }
   if (std::int64_t{info.image_width} * info.image_height > kMaxJpegPixels) return false;
-  info.out_color_space = JCS_EXT_BGRX;
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
   if (minWidth > 0 || minHeight > 0) {
     info.scale_num = 1;
     info.scale_denom = ReductionFor(info, minWidth, minHeight);
@@ -77,11 +110,17 @@ bool DecodeInto(DecodeState& state, std::span<const std::uint8_t> bytes, std::in
   const auto height = static_cast<std::int32_t>(info.output_height);
   state.bitmap = Bitmap::Create(width, height, 32, false, true);
   if (!state.bitmap) return false;
+  // Adobe's files store CMYK inverted (255 = no ink), the others as ink amounts.
+  const bool inverted = info.saw_Adobe_marker != 0;
   while (info.output_scanline < info.output_height) {
     std::span<std::uint8_t> row = state.bitmap->Row(static_cast<std::int32_t>(info.output_scanline));
     JSAMPROW rows[1] = {row.data()};
     jpeg_read_scanlines(&info, rows, 1);
-    for (std::size_t x = 3; x < row.size(); x += 4) row[x] = 0;
+    if (cmyk) {
+      CmykToBgrx(row, inverted);
+    } else {
+      ClearFourthBytes(row);
+    }
   }
   jpeg_finish_decompress(&info);
   return true;

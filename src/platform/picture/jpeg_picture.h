@@ -7,7 +7,8 @@
 
 namespace wl::gdi {
 
-// Decodes a baseline or progressive JPEG (greyscale or YCbCr) into a 32-bit
+// Decodes a baseline or progressive JPEG (greyscale, YCbCr, RGB, or CMYK and
+// YCCK converted to RGB, with or without restart markers) into a 32-bit
 // bottom-up DIB section with the fourth byte of every pixel 0, as a picture
 // object's bitmap holds it. Returns nullptr for data that is not such a JPEG,
 // is damaged, or is larger than kMaxJpegPixels.

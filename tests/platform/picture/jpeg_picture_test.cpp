@@ -160,6 +160,81 @@ TEST(JpegPictureTest, ReducesByThePowerOfTwoThatStillCoversTheWantedSize) {
   }
 }
 
+// A flat picture encoded with the given options: progressive scans, restart
+// markers every few MCUs, CMYK samples with or without the Adobe marker.
+struct EncodeOptions {
+  bool progressive = false;
+  unsigned restartInterval = 0;
+  bool cmyk = false;
+  bool adobeMarker = true;
+};
+
+std::vector<std::uint8_t> EncodeWith(int width, int height, const std::vector<std::uint8_t>& sample,
+                                     const EncodeOptions& options) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = static_cast<int>(sample.size());
+  info.in_color_space = options.cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  if (options.progressive) jpeg_simple_progression(&info);
+  info.restart_interval = options.restartInterval;
+  info.write_Adobe_marker = options.adobeMarker ? TRUE : FALSE;
+  jpeg_start_compress(&info, TRUE);
+  std::vector<std::uint8_t> row;
+  for (int x = 0; x < width; ++x) row.insert(row.end(), sample.begin(), sample.end());
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<std::uint8_t> bytes(buffer, buffer + size);
+  std::free(buffer);
+  return bytes;
+}
+
+TEST(JpegPictureTest, DecodesProgressiveAndRestartMarkedPictures) {
+  const std::vector<std::uint8_t> colour{20, 140, 230};
+  for (const EncodeOptions& options : {EncodeOptions{true, 0}, EncodeOptions{false, 2}, EncodeOptions{true, 1}}) {
+    SCOPED_TRACE(testing::Message() << "progressive " << options.progressive << " restart " << options.restartInterval);
+    const auto picture = DecodeJpeg(EncodeWith(45, 33, colour, options));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width(), 45);
+    EXPECT_EQ(picture->Height(), 33);
+    ExpectNear(picture->Pixel(0, 0), 20, 140, 230);
+    ExpectNear(picture->Pixel(44, 32), 20, 140, 230);
+  }
+}
+
+TEST(JpegPictureTest, ConvertsCmykBothWaysOfStoringIt) {
+  // With the Adobe marker the samples are inverted (255 = no ink): 255, 0,
+  // 255, 255 is full magenta ink. Without it they are ink amounts.
+  struct Case {
+    std::vector<std::uint8_t> cmyk;
+    bool adobe;
+    std::uint8_t r, g, b;
+  };
+  const Case cases[] = {
+      {{255, 0, 255, 255}, true, 255, 0, 255},
+      {{0, 255, 0, 0}, false, 255, 0, 255},
+      {{255, 255, 255, 128}, true, 128, 128, 128},
+      {{0, 0, 0, 255}, false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const auto picture = DecodeJpeg(EncodeWith(16, 16, c.cmyk, {false, 0, true, c.adobe}));
+    ASSERT_NE(picture, nullptr);
+    ExpectNear(picture->Pixel(8, 8), c.r, c.g, c.b);
+  }
+}
+
 TEST(JpegPictureTest, DecodesTheWindowBackground) {
   std::ifstream file(WIRELARK_ASSETS_DIR "/background.jpg", std::ios::binary);
   ASSERT_TRUE(file);

@@ -1,0 +1,101 @@
+// The decode_image tool: its output line, the straight RGBA file and its exit codes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/bmp_builder.h"
+
+namespace {
+
+struct ToolRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+class DecodeImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("wl_decode_image_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                      static_cast<std::streamsize>(bytes.size()));
+    return Path(name);
+  }
+
+  static std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  ToolRun Decode(const std::string& arguments) const {
+    const std::string command = std::string(DECODE_IMAGE_PATH) + " " + arguments + " >" + Path("out.txt") + " 2>" +
+                                Path("err.txt");
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(Path("out.txt")), Slurp(Path("err.txt"))};
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(DecodeImageTest, PrintsSizeTypeAndAlphaAndWritesStraightRgba) {
+  // Top row: straight-alpha red-ish pixel, opaque blue; bottom row: transparent, opaque white.
+  const auto bmp = wl::test::BuildBmp(wl::test::Bmp32(2, {0x80C86432, 0xFF0000FF, 0x00000000, 0xFFFFFFFF}, false));
+  const std::string file = WriteFile("alpha.bmp", bmp);
+  const ToolRun run = Decode(file + " --rgba " + Path("alpha.rgba"));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "2 2 6 1\n");
+  const std::string rgba = Slurp(Path("alpha.rgba"));
+  const std::vector<std::uint8_t> expected{199, 100, 50, 128, 0, 0, 255, 255, 0, 0, 0, 0, 255, 255, 255, 255};
+  EXPECT_EQ(std::vector<std::uint8_t>(rgba.begin(), rgba.end()), expected);
+}
+
+TEST_F(DecodeImageTest, ImagesWithoutAlphaAreOpaque) {
+  wl::test::BmpSpec spec;
+  spec.width = 1;
+  spec.height = 1;
+  spec.bitCount = 24;
+  spec.pixelData = {10, 20, 30, 0};
+  const std::string file = WriteFile("plain.bmp", wl::test::BuildBmp(spec));
+  const ToolRun run = Decode(file + " --stream --size 32 --rgba " + Path("plain.rgba"));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "1 1 1 0\n");
+  EXPECT_EQ(Slurp(Path("plain.rgba")), std::string("\x1E\x14\x0A\xFF", 4));
+}
+
+TEST_F(DecodeImageTest, NoImageGivesOneAndOneLineOnStderr) {
+  const std::string noise = WriteFile("noise.bin", std::vector<std::uint8_t>(80, 0x42));
+  for (const std::string& file : {noise, Path("missing.bmp")}) {
+    const ToolRun run = Decode(file);
+    EXPECT_EQ(run.exitCode, 1) << file;
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+TEST_F(DecodeImageTest, BadArgumentsGiveTwo) {
+  const std::string file = WriteFile("x.bmp", std::vector<std::uint8_t>(60, 0));
+  for (const std::string& arguments :
+       std::vector<std::string>{std::string(), "--size", file + " --size", file + " --size abc", file + " --size -3", file + " --rgba",
+        file + " --bogus", file + " " + file}) {
+    EXPECT_EQ(Decode(arguments).exitCode, 2) << "'" << arguments << "'";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// decode_image FILE [--size N] [--stream] [--rgba OUT]
+//
+// Loads FILE through the image library, prints "WIDTH HEIGHT IMAGETYPE ALPHA"
+// and with --rgba writes the pixels as straight RGBA, 8 bits a channel, top
+// row first, no header (alpha 255 everywhere when the image has no alpha).
+// Exit 0 when an image was loaded, 1 when none was (the reason on stderr),
+// 2 for bad arguments.
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "imaging/c_bitmap32.h"
+#include "imaging/c_bmp_parser.h"
+#include "platform/file/file.h"
+
+namespace {
+
+using wl::imaging::cBitmap32;
+
+constexpr int kLoaded = 0;
+constexpr int kNoImage = 1;
+constexpr int kBadArguments = 2;
+
+struct Options {
+  std::string file;
+  std::int32_t size = 0;  // wanted icon size in pixels, 0 for the reader's choice
+  bool stream = false;    // load from a byte array rather than by the file name
+  std::optional<std::string> rgbaOut;
+};
+
+std::optional<std::int32_t> ParseSize(std::string_view text) {
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
+
+std::optional<Options> ParseArguments(int argc, char** argv) {
+  Options options;
+  bool haveFile = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--size" && hasValue) {
+      const auto size = ParseSize(argv[++i]);
+      if (!size) return std::nullopt;
+      options.size = *size;
+    } else if (arg == "--stream") {
+      options.stream = true;
+    } else if (arg == "--rgba" && hasValue) {
+      options.rgbaOut = argv[++i];
+    } else if (!arg.starts_with("--") && !haveFile) {
+      options.file = arg;
+      haveFile = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!haveFile) return std::nullopt;
+  return options;
+}
+
+// Loads the image; returns why nothing was loaded, or nothing on success.
+// Until the file front ends exist both routes read the file's bytes and give
+// them to the BMP reader, whose picture fallback takes every other format.
+std::optional<std::string> LoadImage(const Options& options, cBitmap32& image) {
+  const auto bytes = wl::file::ReadAllBytes(options.file);
+  if (!bytes) return "cannot read " + options.file;
+  wl::imaging::cBMPparser parser;
+  parser.LoadStream(*bytes, image, 0, static_cast<std::int32_t>(bytes->size()));
+  if (image.Handle() == nullptr) return "no image in " + options.file;
+  return std::nullopt;
+}
+
+std::uint8_t Unpremultiply(std::uint8_t colour, std::uint8_t alpha) {
+  if (alpha == 0) return 0;
+  const unsigned straight = (unsigned{colour} * 255 + alpha / 2u) / alpha;
+  return static_cast<std::uint8_t>(straight > 255 ? 255 : straight);
+}
+
+// Straight RGBA, top row first.
+std::vector<std::uint8_t> StraightRgba(const cBitmap32& image) {
+  std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(image.Width()) * static_cast<std::size_t>(image.Height()) * 4);
+  const auto pixels = image.Pixels();
+  const auto scan = static_cast<std::size_t>(image.ScanWidth());
+  for (std::int32_t y = image.Height() - 1; y >= 0; --y) {
+    const std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y) * scan;
+    for (std::int32_t x = 0; x < image.Width(); ++x, p += 4) {
+      if (!image.Alpha()) {
+        out.insert(out.end(), {p[2], p[1], p[0], 255});
+        continue;
+      }
+      out.insert(out.end(), {Unpremultiply(p[2], p[3]), Unpremultiply(p[1], p[3]), Unpremultiply(p[0], p[3]), p[3]});
+    }
+  }
+  return out;
+}
+
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+void PrintSummary(const cBitmap32& image) {
+  std::cout << image.Width() << ' ' << image.Height() << ' ' << image.ImageType() << ' ' << (image.Alpha() ? 1 : 0)
+            << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Options> options = ParseArguments(argc, argv);
+  if (!options) {
+    std::cerr << "usage: decode_image FILE [--size N] [--stream] [--rgba OUT]\n";
+    return kBadArguments;
+  }
+  cBitmap32 image;
+  if (const auto failure = LoadImage(*options, image)) {
+    std::cerr << "decode_image: " << *failure << '\n';
+    return kNoImage;
+  }
+  PrintSummary(image);
+  if (options->rgbaOut && !WriteFile(*options->rgbaOut, StraightRgba(image))) {
+    std::cerr << "decode_image: cannot write " << *options->rgbaOut << '\n';
+    return kNoImage;
+  }
+  return kLoaded;
+}
