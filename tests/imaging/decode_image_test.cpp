@@ -98,4 +98,32 @@ TEST_F(DecodeImageTest, BadArgumentsGiveTwo) {
   }
 }
 
+// A 2 x 1 RGB PNG: (10, 20, 30) and (40, 50, 60).
+const std::vector<std::uint8_t> kRgbPng{
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+    0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x7B, 0x40, 0xE8, 0xDD, 0x00, 0x00, 0x00,
+    0x0F, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xE0, 0x12, 0x91, 0xD3, 0x30, 0xB2, 0x01, 0x00, 0x02, 0x37,
+    0x00, 0xD3, 0x5B, 0x56, 0x51, 0xD8, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+// PNG comes before BMP; --without picks the route. Only the pixel format that
+// GDI+ reports (24-bit RGB, no alpha) tells the default route from the others.
+TEST_F(DecodeImageTest, PngOnEveryRouteOfWithout) {
+  const std::string file = WriteFile("rgb.png", kRgbPng);
+  struct Route {
+    std::string arguments;
+    std::string line;
+  };
+  for (const Route& route : {Route{"", "2 1 10 0\n"}, Route{" --without gdiplus", "2 1 10 1\n"},
+                             Route{" --without zlib", "2 1 10 0\n"}, Route{" --without gdiplus,zlib", "2 1 10 1\n"},
+                             Route{" --stream --without gdiplus,zlib", "2 1 10 1\n"}}) {
+    const ToolRun run = Decode(file + route.arguments + " --rgba " + Path("rgb.rgba"));
+    ASSERT_EQ(run.exitCode, 0) << route.arguments << run.err;
+    EXPECT_EQ(run.out, route.line) << route.arguments;
+    EXPECT_EQ(Slurp(Path("rgb.rgba")), std::string("\x0A\x14\x1E\xFF\x28\x32\x3C\xFF", 8)) << route.arguments;
+  }
+  for (const char* bad : {" --without", " --without jpeg", " --without gdiplus,", " --without ,zlib"}) {
+    EXPECT_EQ(Decode(file + bad).exitCode, 2) << bad;
+  }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
-// decode_image FILE [--size N] [--stream] [--rgba OUT]
+// decode_image FILE [--size N] [--stream] [--rgba OUT] [--without LIBS]
 //
+// --without gdiplus, zlib or gdiplus,zlib hides those optional libraries, so
+// the PNG reader takes the route it takes when they are not installed.
 // Loads FILE through the image library, prints "WIDTH HEIGHT IMAGETYPE ALPHA"
 // and with --rgba writes the pixels as straight RGBA, 8 bits a channel, top
 // row first, no header (alpha 255 everywhere when the image has no alpha).
@@ -17,6 +19,8 @@
 
 #include "imaging/c_bitmap32.h"
 #include "imaging/c_bmp_parser.h"
+#include "imaging/c_png_parser.h"
+#include "platform/dynlib/dynlib.h"
 #include "platform/file/file.h"
 
 namespace {
@@ -32,7 +36,26 @@ struct Options {
   std::int32_t size = 0;  // wanted icon size in pixels, 0 for the reader's choice
   bool stream = false;    // load from a byte array rather than by the file name
   std::optional<std::string> rgbaOut;
+  std::vector<std::string> hidden;  // library names for platform/dynlib
 };
+
+// "gdiplus", "zlib" or both, comma-separated.
+std::optional<std::vector<std::string>> ParseWithout(std::string_view text) {
+  std::vector<std::string> names;
+  for (;;) {
+    const auto comma = text.find(',');
+    const std::string_view name = text.substr(0, comma);
+    if (name == "gdiplus") {
+      names.emplace_back("gdiplus.dll");
+    } else if (name == "zlib") {
+      names.emplace_back("zlib.dll");
+    } else {
+      return std::nullopt;
+    }
+    if (comma == std::string_view::npos) return names;
+    text.remove_prefix(comma + 1);
+  }
+}
 
 std::optional<std::int32_t> ParseSize(std::string_view text) {
   std::int32_t value = 0;
@@ -53,6 +76,10 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
       options.size = *size;
     } else if (arg == "--stream") {
       options.stream = true;
+    } else if (arg == "--without" && hasValue) {
+      auto hidden = ParseWithout(argv[++i]);
+      if (!hidden) return std::nullopt;
+      options.hidden = std::move(*hidden);
     } else if (arg == "--rgba" && hasValue) {
       options.rgbaOut = argv[++i];
     } else if (!arg.starts_with("--") && !haveFile) {
@@ -67,13 +94,20 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
 }
 
 // Loads the image; returns why nothing was loaded, or nothing on success.
-// Until the file front ends exist both routes read the file's bytes and give
-// them to the BMP reader, whose picture fallback takes every other format.
+// Until the load front ends exist, the readers are tried in the dispatcher's
+// order among those built: PNG (by name, or on the bytes with --stream), then
+// BMP on the bytes, whose picture fallback takes every other format. A
+// reader that recognises the data ends the search, image or not.
 std::optional<std::string> LoadImage(const Options& options, cBitmap32& image) {
   const auto bytes = wl::file::ReadAllBytes(options.file);
   if (!bytes) return "cannot read " + options.file;
-  wl::imaging::cBMPparser parser;
-  parser.LoadStream(*bytes, image, 0, static_cast<std::int32_t>(bytes->size()));
+  const auto length = static_cast<std::int32_t>(bytes->size());
+  wl::imaging::cPNGparser png;
+  const bool isPng = options.stream ? png.LoadStream(*bytes, image, 0, length) : png.LoadFile(options.file, image);
+  if (!isPng) {
+    wl::imaging::cBMPparser bmp;
+    bmp.LoadStream(*bytes, image, 0, length);
+  }
   if (image.Handle() == nullptr) return "no image in " + options.file;
   return std::nullopt;
 }
@@ -119,9 +153,10 @@ void PrintSummary(const cBitmap32& image) {
 int main(int argc, char** argv) {
   const std::optional<Options> options = ParseArguments(argc, argv);
   if (!options) {
-    std::cerr << "usage: decode_image FILE [--size N] [--stream] [--rgba OUT]\n";
+    std::cerr << "usage: decode_image FILE [--size N] [--stream] [--rgba OUT] [--without gdiplus|zlib|gdiplus,zlib]\n";
     return kBadArguments;
   }
+  wl::dynlib::SetHiddenLibraries(options->hidden);
   cBitmap32 image;
   if (const auto failure = LoadImage(*options, image)) {
     std::cerr << "decode_image: " << *failure << '\n';

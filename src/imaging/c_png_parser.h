@@ -1,0 +1,111 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "imaging/inflate_decoder.h"
+#include "platform/dynlib/dynlib.h"
+
+namespace wl::mem {
+class Stream;
+}
+
+namespace wl::imaging {
+
+class cBitmap32;
+
+// Reads a PNG image into a cBitmap32: through GDI+ when its module is there,
+// else by its own chunk walk (CRCs checked with zlib's crc32 when zlib can be
+// loaded), inflation (zlib's uncompress, else Inflate) and pixel pipeline.
+// One object serves one load.
+class cPNGparser {
+ public:
+  // True when the range starts with the PNG signature (or GDI+ read it),
+  // whether or not an image came out: dibClass.Handle() tells that.
+  bool LoadStream(std::span<const std::uint8_t> Stream, cBitmap32& dibClass, std::int32_t streamOffset = 0,
+                  std::int32_t streamLength = 0);
+  bool LoadFile(const std::string& FileName, cBitmap32& dibClass);
+
+  // Inflates the zlib stream in input into output, writing only below
+  // expectedSize (and output's size). True when every block decoded.
+  bool Inflate(std::span<std::uint8_t> output, std::span<const std::uint8_t> input, std::int32_t expectedSize,
+               const bool& variant64);
+
+  // Probes an optional library for an export, loading and freeing it.
+  static bool DllHasExport(const std::string& library, const std::string& function);
+  // A memory stream over a copy of bytes from index first; an empty stream
+  // for no bytes; nullptr when first lies outside bytes.
+  static std::unique_ptr<mem::Stream> StreamFromBytes(std::span<const std::uint8_t> bytes, std::int32_t first);
+
+ private:
+  // Inflate that also tells how many bytes it wrote.
+  bool InflateInto(std::span<std::uint8_t> output, std::span<const std::uint8_t> input, std::int32_t expectedSize,
+                   bool variant64, std::size_t& written);
+  bool WalkPngChunks(const std::string& fileName, std::int64_t dataLength);
+  bool IsPngSignature() const;
+  bool LoadPngWithGdiPlus(const std::string& fileName);
+  int ParseIHDR(std::uint32_t chunkLength, std::size_t typeIndex, std::int32_t& expectedSize, std::uint32_t storedCrc);
+  int ParsePLTE(std::uint32_t chunkLength, std::size_t typeIndex, std::uint32_t storedCrc);
+  int ParseTRNS(std::uint32_t chunkLength, std::size_t typeIndex, std::uint32_t storedCrc);
+  std::int32_t PngInflatedSize();
+  bool DecodePngData(std::vector<std::uint8_t>& compressed, std::size_t count, std::int32_t expectedSize);
+  bool ChunkCrcMatches(std::size_t typeIndex, std::uint32_t chunkLength, std::uint32_t storedCrc);
+  // zlib, loaded at its first use in this load and kept until the object goes.
+  const dynlib::Library* Zlib();
+
+  // Pixel pipeline.
+  struct PixelLayout {
+    std::uint8_t bitsPerPixel;
+    std::uint8_t filterDistance;
+  };
+  void InitPassTables();
+  PixelLayout PngPixelLayout() const;
+  static std::int64_t PngRowBytes(std::int64_t pixels, std::uint32_t bitsPerPixel);
+  static std::uint8_t PaethPredictor(std::uint8_t left, std::uint8_t above, std::uint8_t upperLeft);
+  static void UnfilterSub(std::span<std::uint8_t> rows, std::size_t k, std::size_t L, std::size_t d);
+  static void UnfilterUp(std::span<std::uint8_t> rows, std::size_t k, std::size_t L, std::size_t d);
+  static void UnfilterAverage(std::span<std::uint8_t> rows, std::size_t k, std::size_t L, std::size_t d);
+  static void UnfilterPaeth(std::span<std::uint8_t> rows, std::size_t k, std::size_t L, std::size_t d);
+  static void Unfilter(std::uint8_t type, std::span<std::uint8_t> rows, std::size_t k, std::size_t L, std::size_t d);
+  bool DecodeNonInterlaced(std::span<std::uint8_t> inflated, std::span<std::uint8_t> pixels);
+  bool DecodeInterlaced(std::span<std::uint8_t> inflated, std::span<std::uint8_t> pixels);
+  // firstRow: the index within the pass of the buffer's first row.
+  bool ConvertPngRows(std::span<const std::uint8_t> rows, int pass, std::size_t rowCount, std::size_t L,
+                      std::span<std::uint8_t> pixels, std::size_t firstRow = 0);
+  bool PngPaletteColor(int shift, std::uint8_t byte, std::uint8_t& index, std::uint32_t& colour) const;
+  void BuildDefaultPalette();
+  void BuildSampleLookup();
+  bool PixelFormatSupported() const;
+
+  cBitmap32* HostImage = nullptr;
+  std::span<const std::uint8_t> SourceBytes;
+  std::vector<std::uint8_t> fileChunk_;  // a file's current chunk, SourceBytes views it
+  std::int32_t PngWidth = 0;
+  std::int32_t PngHeight = 0;
+  std::uint8_t BitDepth = 0;
+  std::uint8_t ColorType = 0;
+  std::uint8_t InterlaceMethod = 0;
+  std::vector<std::uint8_t> Palette;
+  std::vector<std::uint8_t> TransData;
+  std::int32_t TransKey = -1;
+  std::array<std::int32_t, 9> PowersOfTwo{};
+  std::array<std::uint8_t, 9> RowStart{};
+  std::array<std::uint8_t, 9> ColStart{};
+  std::array<std::uint8_t, 9> RowStep{};
+  std::array<std::uint8_t, 9> ColStep{};
+  bool crcChecking_ = false;
+  // The finished pixel of every packed sample value, built once per image.
+  static constexpr std::uint64_t kSampleMissing = std::uint64_t{1} << 32;
+  static constexpr std::uint64_t kSampleSkip = std::uint64_t{1} << 33;
+  std::array<std::uint64_t, 256> sampleLookup_{};
+  bool lookupBuilt_ = false;
+  dynlib::LibraryHandle zlib_;
+  bool zlibLoaded_ = false;
+
+  FixedHuffmanCache fixedTables_;
+};
+
+}  // namespace wl::imaging

@@ -1,0 +1,76 @@
+// A graphics object over one of our device contexts, and drawing an image
+// onto it: source-over onto the 32-bit bitmap selected into the context,
+// the image's straight colours stored premultiplied.
+#include <memory>
+
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/device_context.h"
+#include "platform/gdiplus/module/gp_objects.h"
+
+using namespace wl::gdiplus;
+
+namespace {
+
+std::uint8_t Scale(std::uint32_t c, std::uint32_t a) { return static_cast<std::uint8_t>(c * a / 255); }
+
+void Compose(std::uint8_t* dst, const std::uint8_t* rgba) {
+  const std::uint32_t a = rgba[3];
+  if (a == 0) return;
+  if (a == 255) {
+    dst[0] = rgba[2];
+    dst[1] = rgba[1];
+    dst[2] = rgba[0];
+    dst[3] = 255;
+    return;
+  }
+  const std::uint32_t keep = 255 - a;
+  dst[0] = static_cast<std::uint8_t>(Scale(rgba[2], a) + Scale(dst[0], keep));
+  dst[1] = static_cast<std::uint8_t>(Scale(rgba[1], a) + Scale(dst[1], keep));
+  dst[2] = static_cast<std::uint8_t>(Scale(rgba[0], a) + Scale(dst[2], keep));
+  dst[3] = static_cast<std::uint8_t>(a + Scale(dst[3], keep));
+}
+
+}  // namespace
+
+WL_GDIPLUS_EXPORT GpStatus GdipCreateFromHDC(wl::gdi::DeviceContext* hdc, GpGraphics** graphics) {
+  if (graphics == nullptr) return InvalidParameter;
+  *graphics = nullptr;
+  if (hdc == nullptr) return OutOfMemory;
+  auto owned = std::make_unique<GpGraphics>();
+  owned->hdc = hdc;
+  *graphics = owned.release();
+  return Ok;
+}
+
+WL_GDIPLUS_EXPORT GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
+  if (graphics == nullptr) return InvalidParameter;
+  std::unique_ptr<GpGraphics> owned(graphics);
+  return Ok;
+}
+
+// Nearest-neighbour when the rectangles differ in size; pixels outside the
+// image or the bitmap are left alone.
+WL_GDIPLUS_EXPORT GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, std::int32_t dstx,
+                                                  std::int32_t dsty, std::int32_t dstwidth, std::int32_t dstheight,
+                                                  std::int32_t srcx, std::int32_t srcy, std::int32_t srcwidth,
+                                                  std::int32_t srcheight, GpUnit srcUnit, const void*, void*,
+                                                  void*) {
+  if (graphics == nullptr || image == nullptr || srcUnit != UnitPixel) return InvalidParameter;
+  if (dstwidth <= 0 || dstheight <= 0 || srcwidth <= 0 || srcheight <= 0) return Ok;
+  wl::gdi::Bitmap* target = graphics->hdc->SelectedBitmap();
+  if (target == nullptr || target->BitsPerPixel() != 32) return Ok;
+  const DecodedImage& src = image->decoded;
+  for (std::int64_t dy = 0; dy < dstheight; ++dy) {
+    const auto row = target->Row(static_cast<std::int32_t>(dsty + dy));
+    if (row.empty()) continue;
+    const std::int64_t sy = srcy + dy * srcheight / dstheight;
+    if (sy < 0 || sy >= src.height) continue;
+    for (std::int64_t dx = 0; dx < dstwidth; ++dx) {
+      const std::int64_t x = dstx + dx;
+      const std::int64_t sx = srcx + dx * srcwidth / dstwidth;
+      if (x < 0 || x >= target->Width() || sx < 0 || sx >= src.width) continue;
+      Compose(row.data() + x * 4, src.rgba.data() + (sy * src.width + sx) * 4);
+    }
+  }
+  return Ok;
+}

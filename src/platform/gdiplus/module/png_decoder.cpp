@@ -1,0 +1,106 @@
+#include "platform/gdiplus/module/png_decoder.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <limits>
+
+namespace wl::gdiplus {
+namespace {
+
+// Compressed image data expand at most about 1032 times, and a pixel takes
+// at least one bit of it.
+constexpr std::uint64_t kMaxPixelsPerByte = 1032 * 8;
+
+struct MemoryReader {
+  std::span<const std::uint8_t> bytes;
+  std::size_t position = 0;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
+  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (reader->bytes.size() - reader->position < length) png_error(png, "read past the end of the data");
+  std::memcpy(out, reader->bytes.data() + reader->position, length);
+  reader->position += length;
+}
+
+void Quiet(png_structp, png_const_charp) {}
+
+class PngReadStruct {
+ public:
+  PngReadStruct() {
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Quiet);
+    if (png_ != nullptr) info_ = png_create_info_struct(png_);
+  }
+  PngReadStruct(const PngReadStruct&) = delete;
+  PngReadStruct& operator=(const PngReadStruct&) = delete;
+  ~PngReadStruct() { png_destroy_read_struct(&png_, info_ != nullptr ? &info_ : nullptr, nullptr); }
+  png_structp png() const { return png_; }
+  png_infop info() const { return info_; }
+
+ private:
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+};
+
+PixelFormat FormatOf(int colourType, int depth, bool hasTransparency) {
+  if ((colourType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency) return PixelFormat32bppARGB;
+  if (colourType == PNG_COLOR_TYPE_PALETTE) {
+    if (depth == 1) return PixelFormat1bppIndexed;
+    return depth <= 4 ? PixelFormat4bppIndexed : PixelFormat8bppIndexed;
+  }
+  return PixelFormat24bppRGB;
+}
+
+// Separate from DecodePng so that no object with a destructor lives in the
+// frame that setjmp returns to twice.
+bool ReadInto(png_structp png, png_infop info, MemoryReader& reader, DecodedImage& image,
+              std::vector<png_bytep>& rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, &reader, ReadFromMemory);
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  const std::uint64_t pixels = std::uint64_t{width} * height;
+  if (pixels * 4 > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) ||
+      pixels > reader.bytes.size() * kMaxPixelsPerByte) {
+    return false;
+  }
+  const int colourType = png_get_color_type(png, info);
+  const int depth = png_get_bit_depth(png, info);
+  const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !transparency) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != std::size_t{width} * 4) return false;
+
+  image.width = static_cast<std::int32_t>(width);
+  image.height = static_cast<std::int32_t>(height);
+  image.format = FormatOf(colourType, depth, transparency);
+  image.rgba.resize(static_cast<std::size_t>(pixels) * 4);
+  rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) rows[y] = image.rgba.data() + std::size_t{y} * width * 4;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+std::optional<DecodedImage> DecodePng(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return std::nullopt;
+  PngReadStruct read;
+  if (read.png() == nullptr || read.info() == nullptr) return std::nullopt;
+  png_set_error_fn(read.png(), nullptr, [](png_structp png, png_const_charp) { png_longjmp(png, 1); }, Quiet);
+  MemoryReader reader{bytes};
+  DecodedImage image;
+  std::vector<png_bytep> rows;
+  if (!ReadInto(read.png(), read.info(), reader, image, rows)) return std::nullopt;
+  return image;
+}
+
+}  // namespace wl::gdiplus
