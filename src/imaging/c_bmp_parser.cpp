@@ -74,14 +74,15 @@ std::optional<std::int32_t> cBMPparser::HimetricToPixels(std::int32_t value, boo
   return static_cast<std::int32_t>(pixels);
 }
 
-cBMPparser::AlphaOutcome cBMPparser::AnalyzeAlpha(std::span<std::uint8_t> pixels, std::int32_t width,
-                                                  std::int32_t height, bool premultiply) {
-  const std::int64_t count = std::int64_t{width} * height;
-  if (width <= 0 || height <= 0 || static_cast<std::uint64_t>(count) * 4 > pixels.size()) return {};
+namespace {
+
+// The scan's state: 0 nothing decided, 1 colour seen under a transparent
+// pixel, 2 straight alpha decided (the scan stops).
+struct AlphaScan {
   int state = 0;
   std::int64_t transparent = 0;
-  const std::uint8_t* p = pixels.data();
-  for (std::int64_t i = 0; i < count && state != 2; ++i, p += 4) {
+
+  void Pixel(const std::uint8_t* p) {
     const std::uint8_t a = p[3];
     if (a == 0) {
       ++transparent;
@@ -92,8 +93,45 @@ cBMPparser::AlphaOutcome cBMPparser::AnalyzeAlpha(std::span<std::uint8_t> pixels
       state = 2;
     }
   }
-  if (transparent == count) return {false, ImageTypeBitmap};
-  if (state == 0) return {true, ImageTypePremultipliedAlpha};
+
+  // A block of pixels at once where they are all opaque or all transparent,
+  // the common runs, with the same outcome as pixel by pixel.
+  static constexpr int kBlock = 64;
+  void Block(const std::uint8_t* p) {
+    std::uint32_t all = 0xFFFFFFFFu, any = 0, colours = 0;
+    for (int k = 0; k < kBlock; ++k) {
+      std::uint32_t word;
+      std::memcpy(&word, p + 4 * k, 4);
+      all &= word;
+      any |= word;
+      colours |= word & 0x00FFFFFFu;
+    }
+    if ((all >> 24) == 0xFF) {
+      if (state == 1) state = 2;
+    } else if ((any >> 24) == 0) {
+      transparent += kBlock;
+      if (state == 0 && colours != 0) state = 1;
+    } else {
+      for (int k = 0; k < kBlock && state != 2; ++k) Pixel(p + 4 * k);
+    }
+  }
+};
+
+}  // namespace
+
+cBMPparser::AlphaOutcome cBMPparser::AnalyzeAlpha(std::span<std::uint8_t> pixels, std::int32_t width,
+                                                  std::int32_t height, bool premultiply) {
+  const std::int64_t count = std::int64_t{width} * height;
+  if (width <= 0 || height <= 0 || static_cast<std::uint64_t>(count) * 4 > pixels.size()) return {};
+  AlphaScan scan;
+  const std::uint8_t* p = pixels.data();
+  std::int64_t i = 0;
+  for (; i + AlphaScan::kBlock <= count && scan.state != 2; i += AlphaScan::kBlock, p += 4 * AlphaScan::kBlock) {
+    scan.Block(p);
+  }
+  for (; i < count && scan.state != 2; ++i, p += 4) scan.Pixel(p);
+  if (scan.transparent == count) return {false, ImageTypeBitmap};
+  if (scan.state == 0) return {true, ImageTypePremultipliedAlpha};
   if (premultiply) Premultiply(pixels.first(static_cast<std::size_t>(count) * 4));
   return {true, ImageTypeStraightAlpha};
 }

@@ -170,6 +170,22 @@ TEST(PictureTest, IconPicturesPaintThroughTheirMask) {
   EXPECT_EQ(stretched.bitmap->Pixel(3, 0), 0x11000000u);
 }
 
+TEST(PictureTest, MonochromeIconsPaintTheirXorHalf) {
+  // Mask of 1 x 4 for a 1 x 2 icon: AND half 0, 1; XOR half 1, 0 (top row first).
+  gdi::IconInfo info;
+  info.hbmMask = gdi::Bitmap::Create(1, 4, 1, true, true);
+  info.hbmMask->Row(1)[0] = 0x80;
+  info.hbmMask->Row(2)[0] = 0x80;
+  std::unique_ptr<gdi::GdiObject> icon = gdi::CreateIconIndirect(info);
+  const auto picture = OleCreatePictureIndirect(PictureType::Icon, icon);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Height(), PixelsToHimetric(2));
+  Target target(1, 2, 0x99123456);
+  ASSERT_TRUE(RenderWhole(*picture, target.dc.get(), 0, 0, 1, 2));
+  EXPECT_EQ(target.bitmap->Pixel(0, 0), 0x00FFFFFFu) << "AND 0, XOR 1: white";
+  EXPECT_EQ(target.bitmap->Pixel(0, 1), 0x99123456u) << "AND 1, XOR 0: the screen stays";
+}
+
 // An ICO (type 1) or CUR (type 2) file with one entry of 4 bits per pixel.
 std::vector<std::uint8_t> IcoFile(std::uint16_t type, std::uint8_t size) {
   std::vector<std::uint8_t> image(40, 0);

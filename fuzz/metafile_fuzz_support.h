@@ -1,0 +1,67 @@
+#pragma once
+// Shared by the metafile fuzz targets: loads the bytes and, when they load,
+// plays them onto a small bitmap (text included: a GUI application object
+// on the offscreen platform exists from the first input on).
+#include <QGuiApplication>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "platform/gdi/device_context.h"
+#include "platform/picture/metafile.h"
+
+namespace wl::fuzz {
+
+inline void EnsureGuiApplication() {
+  static int argc = 1;
+  static char name[] = "fuzz_metafile";
+  static char* argv[] = {name, nullptr};
+  if (QCoreApplication::instance() != nullptr) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QGuiApplication* application = new QGuiApplication(argc, argv);
+  (void)application;
+}
+
+inline void LoadAndPlay(std::span<const std::uint8_t> bytes) {
+  const auto metafile = gdi::Metafile::Load(bytes);
+  if (!metafile) return;
+  if (metafile->HimetricWidth() < 1 || metafile->HimetricHeight() < 1) std::abort();
+  auto bitmap = gdi::Bitmap::Create(24, 16, 32, false, true);
+  constexpr std::uint32_t kBackground = 0xFF102030;
+  bitmap->Fill(kBackground);
+  gdi::DeviceContext dc(gdi::DeviceContext::Kind::Memory);
+  dc.SelectBitmap(bitmap.get());
+  metafile->Play(dc, 2, 1, 20, 14);
+  dc.SelectBitmap(nullptr);
+  // Nothing is drawn outside the rectangle, and a pixel either kept its
+  // bytes or was painted (fourth byte 0).
+  for (std::int32_t y = 0; y < 16; ++y) {
+    for (std::int32_t x = 0; x < 24; ++x) {
+      const std::uint32_t pixel = bitmap->Pixel(x, y);
+      const bool inside = x >= 2 && x < 22 && y >= 1 && y < 15;
+      if (pixel != kBackground && (!inside || (pixel >> 24) != 0)) std::abort();
+    }
+  }
+}
+
+// The bytes as they come, behind the given header, and as records framed
+// by frame (which turns the bytes into well-sized records of random types
+// and contents) so that random data reach every record's player.
+template <class Frame>
+void FuzzMetafile(const std::vector<std::uint8_t>& header, std::span<const std::uint8_t> bytes, Frame frame) {
+  EnsureGuiApplication();
+  LoadAndPlay(bytes);
+  std::vector<std::uint8_t> behind = header;
+  behind.insert(behind.end(), bytes.begin(), bytes.end());
+  LoadAndPlay(behind);
+  std::vector<std::uint8_t> framed = header;
+  frame(bytes, framed);
+  LoadAndPlay(framed);
+}
+
+inline void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace wl::fuzz

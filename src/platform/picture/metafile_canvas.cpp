@@ -1,0 +1,593 @@
+#include "platform/picture/metafile_canvas.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gdi/text_renderer.h"
+#include "platform/picture/metafile_bytes.h"
+
+namespace wl::gdi {
+namespace {
+
+// Painted scratch pixels are opaque; the target's other pixels sit in the
+// scratch with this alpha, which no drawing call produces.
+constexpr int kUnpaintedAlpha = 254;
+// Shapes reaching beyond this many pixels are taken for damage and skipped.
+constexpr double kMaxCoordinate = 1 << 24;
+constexpr double kMaxPenWidth = 1 << 16;
+constexpr int kMaxFontPixels = 1024;
+constexpr std::size_t kMaxSavedStates = 4096;
+constexpr std::uint32_t kPenNull = 5;
+constexpr std::uint32_t kRop2Nop = 11;
+constexpr std::uint32_t kRop2Black = 1;
+constexpr std::uint32_t kRop2White = 16;
+
+QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+bool Reasonable(const QRectF& r) {
+  return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.right()) &&
+         std::isfinite(r.bottom()) && std::abs(r.left()) < kMaxCoordinate && std::abs(r.right()) < kMaxCoordinate &&
+         std::abs(r.top()) < kMaxCoordinate && std::abs(r.bottom()) < kMaxCoordinate;
+}
+
+double SafeRatio(double numerator, double denominator) { return denominator == 0 ? 1.0 : numerator / denominator; }
+
+QTransform PageTransform(const MetafileMapping& m, QPointF pixelsPerMm) {
+  double sx = 1;
+  double sy = 1;
+  const auto metric = [&](double mm) { sx = mm * pixelsPerMm.x(), sy = -mm * pixelsPerMm.y(); };
+  switch (m.mapMode) {
+    case 2: metric(0.1); break;              // MM_LOMETRIC
+    case 3: metric(0.01); break;             // MM_HIMETRIC
+    case 4: metric(0.254); break;            // MM_LOENGLISH
+    case 5: metric(0.0254); break;           // MM_HIENGLISH
+    case 6: metric(25.4 / 1440.0); break;    // MM_TWIPS
+    case 7:                                  // MM_ISOTROPIC
+    case 8: {                                // MM_ANISOTROPIC
+      sx = SafeRatio(m.viewportExtent.x(), m.windowExtent.x());
+      sy = SafeRatio(m.viewportExtent.y(), m.windowExtent.y());
+      if (m.mapMode == 7) {
+        const double s = std::min(std::abs(sx), std::abs(sy));
+        sx = std::copysign(s, sx), sy = std::copysign(s, sy);
+      }
+      break;
+    }
+    default: break;  // MM_TEXT
+  }
+  return QTransform(sx, 0, 0, sy, m.viewportOrigin.x() - m.windowOrigin.x() * sx,
+                    m.viewportOrigin.y() - m.windowOrigin.y() * sy);
+}
+
+Qt::BrushStyle HatchStyle(std::uint32_t hatch) {
+  switch (hatch) {
+    case 0: return Qt::HorPattern;
+    case 1: return Qt::VerPattern;
+    case 2: return Qt::FDiagPattern;
+    case 3: return Qt::BDiagPattern;
+    case 4: return Qt::CrossPattern;
+    default: return Qt::DiagCrossPattern;
+  }
+}
+
+// Evaluates a ternary raster operation bit by bit on whole words.
+std::uint32_t TernaryRop(std::uint8_t code, std::uint32_t pattern, std::uint32_t source, std::uint32_t dest) {
+  std::uint32_t result = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (((code >> i) & 1) == 0) continue;
+    const std::uint32_t p = (i & 4) != 0 ? pattern : ~pattern;
+    const std::uint32_t s = (i & 2) != 0 ? source : ~source;
+    const std::uint32_t d = (i & 1) != 0 ? dest : ~dest;
+    result |= p & s & d;
+  }
+  return result;
+}
+
+bool FontEngineAvailable() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+}  // namespace
+
+MetafileFont ReadLogFont(const MetafileBytes& bytes, std::size_t offset, bool wide) {
+  // Height, width, escapement, orientation and weight, then the flag bytes.
+  const std::size_t field = wide ? 4 : 2;
+  const auto number = [&](std::size_t i) { return wide ? bytes.S32(offset + i * 4) : bytes.S16(offset + i * 2); };
+  MetafileFont font;
+  font.height = number(0);
+  font.escapement = number(2);
+  font.weight = number(4);
+  const std::size_t flags = offset + 5 * field;
+  font.italic = bytes.U8(flags) != 0;
+  font.underline = bytes.U8(flags + 1) != 0;
+  font.strikeOut = bytes.U8(flags + 2) != 0;
+  const std::size_t face = flags + 8;
+  std::u16string name;
+  for (std::size_t i = 0; i < 32; ++i) {
+    const std::uint16_t c = wide ? bytes.U16(face + i * 2) : bytes.U8(face + i);
+    if (c == 0) break;
+    name.push_back(static_cast<char16_t>(c));
+  }
+  font.face = QString::fromStdU16String(name);
+  return font;
+}
+
+MetafileBrush PatternBrush(QImage pattern) {
+  MetafileBrush brush;
+  brush.style = 5;
+  brush.colour = 0;
+  brush.pattern = std::move(pattern);
+  return brush;
+}
+
+QPainterPath ArcPath(const QRectF& box, QPointF start, QPointF end, int kind) {
+  const QRectF r = box.normalized();
+  const QPointF c = r.center();
+  const auto angle = [&](QPointF p) { return std::atan2(-(p.y() - c.y()), p.x() - c.x()) * 180.0 / M_PI; };
+  const double from = angle(start);
+  double sweep = angle(end) - from;
+  if (!std::isfinite(sweep)) return {};
+  while (sweep <= 0) sweep += 360;
+  QPainterPath path;
+  if (kind == 2) {
+    path.moveTo(c);
+    path.arcTo(r, from, sweep);
+  } else {
+    path.arcMoveTo(r, from);
+    path.arcTo(r, from, sweep);
+  }
+  if (kind != 0) path.closeSubpath();
+  return path;
+}
+
+MetafileCanvas::MetafileCanvas(Bitmap& target, const QRect& dest)
+    : target_(target), dest_(dest.intersected(QRect(0, 0, target.Width(), target.Height()))) {
+  if (dest_.isEmpty()) return;
+  scratch_ = QImage(dest_.width(), dest_.height(), QImage::Format_ARGB32);
+  if (scratch_.isNull()) return;
+  for (int y = 0; y < dest_.height(); ++y) {
+    const auto row = target_.Row(dest_.y() + y);
+    auto* out = reinterpret_cast<QRgb*>(scratch_.scanLine(y));
+    for (int x = 0; x < dest_.width(); ++x) {
+      const auto* p = row.data() + static_cast<std::size_t>(dest_.x() + x) * 4;
+      out[x] = qRgba(p[2], p[1], p[0], kUnpaintedAlpha);
+    }
+  }
+  painter_.begin(&scratch_);
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setRenderHint(QPainter::TextAntialiasing, false);
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter_.setTransform(QTransform::fromTranslate(-dest_.x(), -dest_.y()));
+}
+
+MetafileCanvas::~MetafileCanvas() {
+  if (painter_.isActive()) painter_.end();
+}
+
+void MetafileCanvas::SetDeviceTransform(const QTransform& deviceToTarget, QPointF pixelsPerMm) {
+  deviceToTarget_ = deviceToTarget;
+  pixelsPerMm_ = pixelsPerMm;
+}
+
+QTransform MetafileCanvas::LogicalToTarget() const {
+  return state_.mapping.world * PageTransform(state_.mapping, pixelsPerMm_) * deviceToTarget_;
+}
+
+void MetafileCanvas::Save() {
+  if (saved_.size() < kMaxSavedStates) saved_.push_back(state_);
+}
+
+void MetafileCanvas::Restore(std::int32_t level) {
+  std::size_t keep = 0;
+  if (level < 0) {
+    const auto back = static_cast<std::size_t>(-static_cast<std::int64_t>(level));
+    if (back > saved_.size()) return;
+    keep = saved_.size() - back;
+  } else {
+    if (level == 0 || static_cast<std::size_t>(level) > saved_.size()) return;
+    keep = static_cast<std::size_t>(level) - 1;
+  }
+  state_ = saved_[keep];
+  saved_.resize(keep);
+}
+
+QPainterPath MetafileCanvas::ToTarget(const QPainterPath& logical) const { return LogicalToTarget().map(logical); }
+
+QPen MetafileCanvas::TargetPen() const {
+  const MetafilePen& pen = state_.pen;
+  if ((pen.style & 0xF) == kPenNull) return Qt::NoPen;
+  Colour colour = pen.colour;
+  if (state_.rop2 == kRop2Black) colour = 0;
+  if (state_.rop2 == kRop2White) colour = 0xFFFFFF;
+  const QTransform t = LogicalToTarget();
+  double width = std::abs(pen.width) * std::sqrt(std::abs(t.determinant()));
+  if (!std::isfinite(width) || width < 1.5) width = 0;  // one pixel
+  QPen q(ToQColor(colour), std::min(width, kMaxPenWidth));
+  switch (pen.style & 0xF) {
+    case 1: q.setStyle(Qt::DashLine); break;
+    case 2: q.setStyle(Qt::DotLine); break;
+    case 3: q.setStyle(Qt::DashDotLine); break;
+    case 4: q.setStyle(Qt::DashDotDotLine); break;
+    default: break;
+  }
+  const std::uint32_t cap = pen.style & 0xF00;
+  q.setCapStyle(cap == 0x100 ? Qt::SquareCap : cap == 0x200 ? Qt::FlatCap : Qt::RoundCap);
+  const std::uint32_t join = pen.style & 0xF000;
+  q.setJoinStyle(join == 0x1000 ? Qt::BevelJoin : join == 0x2000 ? Qt::MiterJoin : Qt::RoundJoin);
+  return q;
+}
+
+QBrush MetafileCanvas::TargetBrush(const MetafileBrush& brush) const {
+  Colour colour = brush.colour;
+  if (state_.rop2 == kRop2Black) colour = 0;
+  if (state_.rop2 == kRop2White) colour = 0xFFFFFF;
+  switch (brush.style) {
+    case 1: return Qt::NoBrush;
+    case 2: return QBrush(ToQColor(colour), HatchStyle(brush.hatch));
+    case 3:
+    case 5:
+      if (!brush.pattern.isNull()) return QBrush(brush.pattern);
+      return QBrush(ToQColor(colour));
+    default: return QBrush(ToQColor(colour));
+  }
+}
+
+void MetafileCanvas::PrepareClip() {
+  if (state_.clip) {
+    painter_.setClipRegion(*state_.clip);
+  } else {
+    painter_.setClipping(false);
+  }
+  painter_.setBackgroundMode(state_.opaqueBack ? Qt::OpaqueMode : Qt::TransparentMode);
+  painter_.setBackground(ToQColor(state_.backColour));
+}
+
+bool MetafileCanvas::Skips() const { return !painter_.isActive() || state_.rop2 == kRop2Nop; }
+
+void MetafileCanvas::DrawShape(const QPainterPath& logical, bool fill, bool stroke) {
+  QPainterPath target = ToTarget(logical);
+  if (path_) {
+    path_->addPath(target);
+    return;
+  }
+  if (Skips() || !Reasonable(target.boundingRect())) return;
+  PrepareClip();
+  target.setFillRule(state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
+  if (fill && state_.brush.style != 1) {
+    painter_.fillPath(target, TargetBrush(state_.brush));
+    painted_ = true;
+  }
+  if (stroke && (state_.pen.style & 0xF) != kPenNull) {
+    painter_.strokePath(target, TargetPen());
+    painted_ = true;
+  }
+}
+
+void MetafileCanvas::MoveTo(QPointF logical) {
+  state_.position = logical;
+  if (path_) path_->moveTo(LogicalToTarget().map(logical));
+}
+
+void MetafileCanvas::LineTo(QPointF logical) {
+  if (path_) {
+    path_->lineTo(LogicalToTarget().map(logical));
+  } else {
+    QPainterPath line(state_.position);
+    line.lineTo(logical);
+    DrawShape(line, false, true);
+  }
+  state_.position = logical;
+}
+
+void MetafileCanvas::PolylineTo(std::span<const QPointF> logical) {
+  if (logical.empty()) return;
+  if (path_) {
+    const QTransform t = LogicalToTarget();
+    for (const QPointF& p : logical) path_->lineTo(t.map(p));
+  } else {
+    QPainterPath line(state_.position);
+    for (const QPointF& p : logical) line.lineTo(p);
+    DrawShape(line, false, true);
+  }
+  state_.position = logical.back();
+}
+
+void MetafileCanvas::PolyBezierTo(std::span<const QPointF> logical) {
+  const std::size_t usable = logical.size() / 3 * 3;
+  if (usable == 0) return;
+  QPainterPath curve(state_.position);
+  for (std::size_t i = 0; i < usable; i += 3) curve.cubicTo(logical[i], logical[i + 1], logical[i + 2]);
+  if (path_) {
+    const QTransform t = LogicalToTarget();
+    for (std::size_t i = 0; i < usable; i += 3) path_->cubicTo(t.map(logical[i]), t.map(logical[i + 1]), t.map(logical[i + 2]));
+  } else {
+    DrawShape(curve, false, true);
+  }
+  state_.position = logical[usable - 1];
+}
+
+void MetafileCanvas::SetPixel(QPointF logical, Colour colour) {
+  if (Skips()) return;
+  const QPointF p = LogicalToTarget().map(logical);
+  if (!Reasonable(QRectF(p, p))) return;
+  PrepareClip();
+  painter_.fillRect(QRectF(std::floor(p.x()), std::floor(p.y()), 1, 1), ToQColor(colour));
+  painted_ = true;
+}
+
+void MetafileCanvas::BeginPath() {
+  path_ = QPainterPath();
+  path_->moveTo(LogicalToTarget().map(state_.position));
+}
+
+void MetafileCanvas::EndPath() {
+  if (!path_) return;
+  finishedPath_ = *path_;
+  path_.reset();
+}
+
+void MetafileCanvas::AbortPath() {
+  path_.reset();
+  finishedPath_ = QPainterPath();
+}
+
+void MetafileCanvas::CloseFigure() {
+  if (path_) path_->closeSubpath();
+}
+
+void MetafileCanvas::DrawPath(bool fill, bool stroke) {
+  QPainterPath path = finishedPath_;
+  finishedPath_ = QPainterPath();
+  if (Skips() || path.isEmpty() || !Reasonable(path.boundingRect())) return;
+  PrepareClip();
+  path.setFillRule(state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
+  if (fill && state_.brush.style != 1) painter_.fillPath(path, TargetBrush(state_.brush));
+  if (stroke && (state_.pen.style & 0xF) != kPenNull) painter_.strokePath(path, TargetPen());
+  painted_ = true;
+}
+
+void MetafileCanvas::ClipToPath(std::uint32_t mode) {
+  const QPainterPath path = finishedPath_;
+  finishedPath_ = QPainterPath();
+  if (!Reasonable(path.boundingRect())) return;
+  QRegion region;
+  for (const QPolygonF& polygon : path.toFillPolygons()) region += QRegion(polygon.toPolygon(), Qt::OddEvenFill);
+  CombineClip(region, mode | 0x100);
+}
+
+void MetafileCanvas::Text(QPointF logical, const QString& text, std::span<const double> advances,
+                          std::uint32_t options, const std::optional<QRectF>& rectangle) {
+  constexpr std::uint32_t kOpaque = 2;
+  constexpr std::uint32_t kUpdateCp = 1;
+  if (Skips()) return;
+  const QTransform t = LogicalToTarget();
+  const bool updateCp = (state_.textAlign & kUpdateCp) != 0;
+  const QPointF origin = t.map(updateCp ? state_.position : logical);
+  if (!Reasonable(QRectF(origin, origin))) return;
+  PrepareClip();
+  if (rectangle && (options & kOpaque) != 0) {
+    const QRectF r = t.mapRect(rectangle->normalized());
+    if (Reasonable(r)) painter_.fillRect(r, ToQColor(state_.backColour)), painted_ = true;
+  }
+  if (text.isEmpty() || !FontEngineAvailable()) return;
+  InstallFontSubstitutions();
+  const double scaleY = std::hypot(t.m21(), t.m22());
+  const double scaleX = std::hypot(t.m11(), t.m12());
+  QFont font(state_.font.face.isEmpty() ? QStringLiteral("Arial") : state_.font.face);
+  const double logicalHeight = state_.font.height == 0 ? 12.0 : std::abs(state_.font.height);
+  double pixels = logicalHeight * scaleY;
+  if (!std::isfinite(pixels)) return;
+  font.setPixelSize(std::clamp(static_cast<int>(std::lround(std::min(pixels, 1e6))), 1, kMaxFontPixels));
+  if (state_.font.height > 0) {  // a cell height: ascent plus descent
+    const QFontMetricsF cell(font);
+    const double cellHeight = cell.ascent() + cell.descent();
+    if (cellHeight > 0) font.setPixelSize(std::clamp(static_cast<int>(std::lround(pixels * font.pixelSize() / cellHeight)), 1, kMaxFontPixels));
+  }
+  font.setWeight(static_cast<QFont::Weight>(std::clamp(state_.font.weight == 0 ? 400 : state_.font.weight, 1, 1000)));
+  font.setItalic(state_.font.italic);
+  font.setUnderline(state_.font.underline);
+  font.setStrikeOut(state_.font.strikeOut);
+  font.setStyleStrategy(QFont::NoAntialias);
+  font.setKerning(false);
+  const QFontMetricsF metrics(font);
+
+  std::vector<double> offsets;  // pen position of each character, pixels along the baseline
+  offsets.reserve(static_cast<std::size_t>(text.size()) + 1);
+  double x = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    offsets.push_back(x);
+    x += static_cast<std::size_t>(i) < advances.size() ? advances[static_cast<std::size_t>(i)] * scaleX
+                                                        : metrics.horizontalAdvance(text[i]);
+  }
+  const double width = x;
+  const std::uint32_t horizontal = state_.textAlign & 6;
+  const double shiftX = horizontal == 6 ? -width / 2 : horizontal == 2 ? -width : 0;
+  const std::uint32_t vertical = state_.textAlign & 24;
+  const double shiftY = vertical == 24 ? 0 : vertical == 8 ? -metrics.descent() : metrics.ascent();
+
+  painter_.save();
+  painter_.translate(origin);
+  const bool flipped = t.m22() < 0;
+  painter_.rotate((flipped ? 1 : -1) * state_.font.escapement / 10.0);
+  painter_.setFont(font);
+  if (state_.opaqueBack && !(rectangle && (options & kOpaque) != 0)) {
+    painter_.fillRect(QRectF(shiftX, shiftY - metrics.ascent(), width, metrics.ascent() + metrics.descent()),
+                      ToQColor(state_.backColour));
+  }
+  painter_.setPen(ToQColor(state_.textColour));
+  painter_.setBackgroundMode(Qt::TransparentMode);
+  if (advances.empty()) {
+    painter_.drawText(QPointF(shiftX, shiftY), text);
+  } else {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      painter_.drawText(QPointF(shiftX + offsets[static_cast<std::size_t>(i)], shiftY), QString(text[i]));
+    }
+  }
+  painter_.restore();
+  painted_ = true;
+  if (updateCp) state_.position = t.inverted().map(origin + QPointF(width, 0));
+}
+
+void MetafileCanvas::Blit(const QImage& source, const QRectF& sourceRect, const QRectF& destLogical, std::uint32_t rop) {
+  const auto code = static_cast<std::uint8_t>(rop >> 16);
+  if (Skips() || code == 0xAA) return;  // 0xAA leaves the target as it is
+  const QTransform t = LogicalToTarget();
+  const QPointF p0 = t.map(destLogical.topLeft());
+  const QPointF p1 = t.map(destLogical.bottomRight());
+  const QRectF span = QRectF(p0, p1).normalized();
+  if (!Reasonable(span) || span.width() < 0.5 || span.height() < 0.5) return;
+  const QRect visible = span.toAlignedRect().intersected(dest_);
+  if (visible.isEmpty()) return;
+  const bool usesSource = ((code >> 2) & 0x33) != (code & 0x33);
+  if (usesSource && source.isNull()) return;
+  const QRectF from = sourceRect;
+  const auto pattern = static_cast<std::uint32_t>(PixelFromColour(state_.brush.colour));
+  QImage result(visible.size(), QImage::Format_ARGB32);
+  if (result.isNull()) return;
+  for (int y = 0; y < visible.height(); ++y) {
+    const double fy = (visible.y() + y + 0.5 - p0.y()) / (p1.y() - p0.y());
+    const int sy = static_cast<int>(std::floor(from.y() + fy * from.height()));
+    const auto* dest = reinterpret_cast<const QRgb*>(scratch_.constScanLine(visible.y() - dest_.y() + y)) +
+                       (visible.x() - dest_.x());
+    auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+    for (int x = 0; x < visible.width(); ++x) {
+      std::uint32_t s = 0;
+      if (usesSource) {
+        const double fx = (visible.x() + x + 0.5 - p0.x()) / (p1.x() - p0.x());
+        const int sx = static_cast<int>(std::floor(from.x() + fx * from.width()));
+        s = source.valid(sx, sy) ? reinterpret_cast<const QRgb*>(source.constScanLine(sy))[sx] : 0;
+      }
+      out[x] = (TernaryRop(code, pattern, s, dest[x]) & 0xFFFFFF) | 0xFF000000u;
+    }
+  }
+  PrepareClip();
+  painter_.drawImage(visible.topLeft(), result);
+  painted_ = true;
+}
+
+template <class Shade>
+void MetafileCanvas::PaintShaded(const QRectF& box, Shade shade) {
+  if (!Reasonable(box)) return;
+  const QRect visible = box.toAlignedRect().intersected(dest_);
+  if (visible.isEmpty()) return;
+  QImage image(visible.size(), QImage::Format_ARGB32);
+  if (image.isNull()) return;
+  for (int y = 0; y < visible.height(); ++y) {
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < visible.width(); ++x) out[x] = shade(visible.x() + x + 0.5, visible.y() + y + 0.5);
+  }
+  PrepareClip();
+  painter_.drawImage(visible.topLeft(), image);
+  painted_ = true;
+}
+
+void MetafileCanvas::GradientFill(std::span<const GradientVertex> vertices,
+                                  std::span<const std::array<std::uint32_t, 3>> items, std::uint32_t mode) {
+  if (Skips()) return;
+  const QTransform t = LogicalToTarget();
+  const auto mix = [](Colour a, Colour b, Colour c, double wa, double wb, double wc) {
+    const auto channel = [&](std::uint8_t (*of)(Colour)) {
+      return std::clamp(static_cast<int>(std::lround(of(a) * wa + of(b) * wb + of(c) * wc)), 0, 255);
+    };
+    return qRgb(channel(RedOf), channel(GreenOf), channel(BlueOf));
+  };
+  for (const auto& item : items) {
+    const std::size_t count = mode == 2 ? 3 : 2;
+    if (std::any_of(item.begin(), item.begin() + count, [&](std::uint32_t i) { return i >= vertices.size(); })) continue;
+    const GradientVertex& a = vertices[item[0]];
+    const GradientVertex& b = vertices[item[1]];
+    const QPointF pa = t.map(a.point), pb = t.map(b.point);
+    if (mode == 2) {
+      const GradientVertex& c = vertices[item[2]];
+      const QPointF pc = t.map(c.point);
+      const double area = (pb.x() - pa.x()) * (pc.y() - pa.y()) - (pc.x() - pa.x()) * (pb.y() - pa.y());
+      if (area == 0 || !std::isfinite(area)) continue;
+      const QRectF box = QPolygonF({pa, pb, pc}).boundingRect();
+      PaintShaded(box, [&](double x, double y) -> QRgb {
+        const double wb = ((x - pa.x()) * (pc.y() - pa.y()) - (pc.x() - pa.x()) * (y - pa.y())) / area;
+        const double wc = ((pb.x() - pa.x()) * (y - pa.y()) - (x - pa.x()) * (pb.y() - pa.y())) / area;
+        const double wa = 1 - wb - wc;
+        if (wa < 0 || wb < 0 || wc < 0) return 0;
+        return mix(a.colour, b.colour, c.colour, wa, wb, wc);
+      });
+    } else {
+      const QRectF box = QRectF(pa, pb).normalized();
+      const bool horizontal = mode == 0;
+      const double from = horizontal ? pa.x() : pa.y();
+      const double span = horizontal ? pb.x() - pa.x() : pb.y() - pa.y();
+      if (span == 0) continue;
+      PaintShaded(box, [&](double x, double y) -> QRgb {
+        const double f = std::clamp(((horizontal ? x : y) - from) / span, 0.0, 1.0);
+        return mix(a.colour, b.colour, 0, 1 - f, f, 0);
+      });
+    }
+  }
+}
+
+QRegion MetafileCanvas::DeviceToTargetRegion(const QRegion& device) const {
+  QRegion region;
+  for (const QRect& r : device) {
+    const QRectF mapped = deviceToTarget_.mapRect(QRectF(r));
+    if (Reasonable(mapped)) region += mapped.toAlignedRect();
+  }
+  return region;
+}
+
+void MetafileCanvas::IntersectClip(const QRectF& logical) {
+  const QRectF r = LogicalToTarget().mapRect(logical.normalized());
+  if (!Reasonable(r)) return;
+  const QRegion region(r.toRect());
+  state_.clip = state_.clip ? state_.clip->intersected(region) : region;
+}
+
+void MetafileCanvas::ExcludeClip(const QRectF& logical) {
+  const QRectF r = LogicalToTarget().mapRect(logical.normalized());
+  if (!Reasonable(r)) return;
+  const QRegion base = state_.clip ? *state_.clip : QRegion(dest_);
+  state_.clip = base.subtracted(QRegion(r.toRect()));
+}
+
+void MetafileCanvas::CombineClip(const QRegion& deviceRegion, std::uint32_t mode) {
+  // Bit 8: the region is already in target pixels.
+  const QRegion region = (mode & 0x100) != 0 ? deviceRegion : DeviceToTargetRegion(deviceRegion);
+  const QRegion base = state_.clip ? *state_.clip : QRegion(dest_);
+  switch (mode & 0xFF) {
+    case 1: state_.clip = base.intersected(region); break;
+    case 2: state_.clip = base.united(region); break;
+    case 3: state_.clip = base.xored(region); break;
+    case 4: state_.clip = base.subtracted(region); break;
+    case 5: state_.clip = region; break;
+    default: break;
+  }
+}
+
+void MetafileCanvas::ResetClip() { state_.clip.reset(); }
+
+void MetafileCanvas::FillRegion(const QRegion& deviceRegion, const MetafileBrush& brush) {
+  if (Skips() || brush.style == 1) return;
+  PrepareClip();
+  const QBrush qbrush = TargetBrush(brush);
+  for (const QRect& r : DeviceToTargetRegion(deviceRegion)) painter_.fillRect(r, qbrush);
+  painted_ = true;
+}
+
+void MetafileCanvas::Finish() {
+  if (finished_ || !painter_.isActive()) return;
+  finished_ = true;
+  painter_.end();
+  for (int y = 0; y < dest_.height(); ++y) {
+    const auto row = target_.Row(dest_.y() + y);
+    const auto* in = reinterpret_cast<const QRgb*>(scratch_.constScanLine(y));
+    for (int x = 0; x < dest_.width(); ++x) {
+      if (qAlpha(in[x]) != 255) continue;
+      auto* p = row.data() + static_cast<std::size_t>(dest_.x() + x) * 4;
+      p[0] = static_cast<std::uint8_t>(qBlue(in[x]));
+      p[1] = static_cast<std::uint8_t>(qGreen(in[x]));
+      p[2] = static_cast<std::uint8_t>(qRed(in[x]));
+      p[3] = 0;
+    }
+  }
+}
+
+}  // namespace wl::gdi

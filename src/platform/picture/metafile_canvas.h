@@ -1,0 +1,170 @@
+#pragma once
+// The drawing back end the metafile players share: the graphics state of a
+// device context as metafile records change it, and drawing through Qt's
+// raster engine into a scratch copy of the target. Only the pixels a record
+// paints go back to the target, with their fourth byte 0.
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QString>
+#include <QTransform>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/colour.h"
+
+namespace wl::gdi {
+
+struct MetafilePen {
+  std::uint32_t style = 0;  // PS_* (low four bits: the dash style; 5 is the null pen)
+  double width = 0;         // logical units; 0 is one pixel
+  Colour colour = 0;
+};
+
+struct MetafileBrush {
+  std::uint32_t style = 0;  // 0 solid, 1 null, 2 hatched, 3 and 5 pattern
+  Colour colour = 0xFFFFFF;
+  std::uint32_t hatch = 0;
+  QImage pattern;
+};
+
+struct MetafileFont {
+  double height = 0;  // logical; negative: the em height, positive: the cell height
+  double escapement = 0;  // tenths of a degree
+  int weight = 400;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  QString face;
+};
+
+class MetafileBytes;
+// A font described by a logical-font structure at offset: the 16-bit one
+// of Windows metafiles (face in 8-bit characters) or the 32-bit one of
+// enhanced metafiles (face in UTF-16).
+MetafileFont ReadLogFont(const MetafileBytes& bytes, std::size_t offset, bool wide);
+// A brush that paints with the bitmap.
+MetafileBrush PatternBrush(QImage pattern);
+
+// Logical to device mapping: window and viewport, map mode, world transform.
+struct MetafileMapping {
+  std::uint32_t mapMode = 1;  // MM_TEXT
+  QPointF windowOrigin{0, 0};
+  QPointF windowExtent{1, 1};
+  QPointF viewportOrigin{0, 0};
+  QPointF viewportExtent{1, 1};
+  QTransform world;
+};
+
+struct MetafileState {
+  MetafilePen pen;
+  MetafileBrush brush;
+  MetafileFont font;
+  Colour textColour = 0;
+  Colour backColour = 0xFFFFFF;
+  bool opaqueBack = true;
+  std::uint32_t textAlign = 0;
+  bool winding = false;
+  std::uint32_t rop2 = 13;  // R2_COPYPEN
+  QPointF position;
+  MetafileMapping mapping;
+  std::optional<QRegion> clip;  // device pixels of the target
+};
+
+// The outline of an arc (kind 0), chord (1) or pie (2) of the ellipse in
+// box, counterclockwise from the ray towards start to the ray towards end.
+QPainterPath ArcPath(const QRectF& box, QPointF start, QPointF end, int kind);
+
+class MetafileCanvas {
+ public:
+  // Plays onto target; device units map onto target pixels through
+  // deviceToTarget, and nothing is drawn outside the rectangle dest.
+  MetafileCanvas(Bitmap& target, const QRect& dest);
+  MetafileCanvas(const MetafileCanvas&) = delete;
+  MetafileCanvas& operator=(const MetafileCanvas&) = delete;
+  ~MetafileCanvas();
+
+  MetafileState& State() { return state_; }
+  // Device (reference) units to target pixels; metric map modes use pixelsPerMm.
+  void SetDeviceTransform(const QTransform& deviceToTarget, QPointF pixelsPerMm);
+  QTransform LogicalToTarget() const;
+
+  void Save();
+  // relative < 0: that many levels back; > 0: the level of that number.
+  void Restore(std::int32_t level);
+
+  // Shapes in logical units. Inside a path bracket they add to the path.
+  void DrawShape(const QPainterPath& logical, bool fill, bool stroke);
+  void MoveTo(QPointF logical);
+  void LineTo(QPointF logical);
+  void PolylineTo(std::span<const QPointF> logical);
+  void PolyBezierTo(std::span<const QPointF> logical);
+  void SetPixel(QPointF logical, Colour colour);
+
+  // Path bracket (enhanced metafiles), collected in target pixels.
+  void BeginPath();
+  void EndPath();
+  void AbortPath();
+  void CloseFigure();
+  void DrawPath(bool fill, bool stroke);
+  void ClipToPath(std::uint32_t mode);
+
+  void Text(QPointF logical, const QString& text, std::span<const double> advances, std::uint32_t options,
+            const std::optional<QRectF>& rectangle);
+  // A raster operation over destLogical: ternary ROP code rop with the
+  // source (may be null: none), the brush as pattern and the target.
+  void Blit(const QImage& source, const QRectF& sourceRect, const QRectF& destLogical, std::uint32_t rop);
+
+  // Colour ramps over rectangles (mode 0 horizontal, 1 vertical) or
+  // triangles (mode 2) between vertices at logical points.
+  struct GradientVertex {
+    QPointF point;
+    Colour colour = 0;
+  };
+  void GradientFill(std::span<const GradientVertex> vertices, std::span<const std::array<std::uint32_t, 3>> items,
+                    std::uint32_t mode);
+
+  void IntersectClip(const QRectF& logical);
+  void ExcludeClip(const QRectF& logical);
+  // Region in device units; mode RGN_AND 1, OR 2, XOR 3, DIFF 4, COPY 5.
+  void CombineClip(const QRegion& deviceRegion, std::uint32_t mode);
+  void ResetClip();
+  void FillRegion(const QRegion& deviceRegion, const MetafileBrush& brush);
+
+  // Whether any pixel was painted.
+  bool Painted() const { return painted_; }
+  // Writes the painted pixels into the target.
+  void Finish();
+
+ private:
+  QPainterPath ToTarget(const QPainterPath& logical) const;
+  QPen TargetPen() const;
+  QBrush TargetBrush(const MetafileBrush& brush) const;
+  void PrepareClip();
+  bool Skips() const;
+  QRegion DeviceToTargetRegion(const QRegion& device) const;
+  // Paints an image over the pixels of box (target pixels) whose colour
+  // shade(x, y) gives, skipping those it gives no colour (alpha 0).
+  template <class Shade>
+  void PaintShaded(const QRectF& box, Shade shade);
+
+  Bitmap& target_;
+  QRect dest_;
+  QImage scratch_;
+  QPainter painter_;
+  QTransform deviceToTarget_;
+  QPointF pixelsPerMm_{1, 1};
+  MetafileState state_;
+  std::vector<MetafileState> saved_;
+  std::optional<QPainterPath> path_;  // open bracket
+  QPainterPath finishedPath_;
+  bool painted_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace wl::gdi

@@ -1,0 +1,236 @@
+#include "platform/picture/metafile_dib.h"
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+#include "platform/picture/metafile_bytes.h"
+
+namespace wl::gdi {
+namespace {
+
+constexpr std::uint32_t kRgb = 0;
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
+constexpr std::uint32_t kBitFields = 3;
+// A run-length code pair gives at most 255 pixels, but end-of-line and
+// delta codes may skip more; a bitmap far larger than its codes is refused.
+constexpr std::int64_t kMaxRlePixelsPerByte = 2048;
+
+struct DibLayout {
+  std::int32_t width = 0;
+  std::int32_t height = 0;  // always positive
+  bool topDown = false;
+  std::uint16_t bitCount = 0;
+  std::uint32_t compression = kRgb;
+  std::uint32_t masks[3] = {0, 0, 0};
+  std::vector<QRgb> colours;
+};
+
+std::uint64_t Stride(std::int64_t width, std::uint32_t bits) { return ((static_cast<std::uint64_t>(width) * bits + 31) / 32) * 4; }
+
+bool ReadColours(const MetafileBytes& info, std::uint32_t tableOffset, std::uint32_t entrySize, std::uint32_t wanted,
+                 DibLayout& layout) {
+  if (layout.bitCount > 8) return true;
+  const std::uint32_t full = 1u << layout.bitCount;
+  const std::uint32_t count = wanted == 0 || wanted > full ? full : wanted;
+  // Headers often give fewer entries than the depth allows; the rest read as black.
+  const std::uint32_t present =
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(count, (info.Size() - std::min<std::size_t>(info.Size(), tableOffset)) / entrySize));
+  if (present == 0) return false;
+  layout.colours.assign(full, qRgb(0, 0, 0));
+  for (std::uint32_t i = 0; i < present; ++i) {
+    const std::uint64_t at = tableOffset + std::uint64_t{i} * entrySize;
+    layout.colours[i] = qRgb(info.U8(at + 2), info.U8(at + 1), info.U8(at));
+  }
+  return true;
+}
+
+void DefaultMasks(DibLayout& layout) {
+  if (layout.bitCount == 16) {
+    layout.masks[0] = 0x7C00, layout.masks[1] = 0x03E0, layout.masks[2] = 0x001F;
+  } else {
+    layout.masks[0] = 0xFF0000, layout.masks[1] = 0x00FF00, layout.masks[2] = 0x0000FF;
+  }
+}
+
+bool ReadLayout(const MetafileBytes& info, DibLayout& layout) {
+  const std::uint32_t headerSize = info.U32(0);
+  if (headerSize == 12 && info.Has(0, 12)) {
+    layout.width = info.U16(4);
+    layout.height = info.U16(6);
+    layout.bitCount = info.U16(10);
+    if (!ReadColours(info, 12, 3, 0, layout)) return false;
+  } else if (headerSize >= 40 && info.Has(0, headerSize)) {
+    layout.width = info.S32(4);
+    const std::int32_t height = info.S32(8);
+    if (height == INT32_MIN) return false;
+    layout.topDown = height < 0;
+    layout.height = height < 0 ? -height : height;
+    layout.bitCount = info.U16(14);
+    layout.compression = info.U32(16);
+    DefaultMasks(layout);
+    std::uint32_t tableOffset = headerSize;
+    if (layout.compression == kBitFields) {
+      // Masks follow a 40-byte header; longer headers hold them inside.
+      const std::uint32_t maskOffset = 40;
+      if (!info.Has(maskOffset, 12)) return false;
+      for (int i = 0; i < 3; ++i) layout.masks[i] = info.U32(maskOffset + 4u * i);
+      if (headerSize == 40) tableOffset += 12;
+    }
+    if (!ReadColours(info, tableOffset, 4, info.U32(32), layout)) return false;
+  } else {
+    return false;
+  }
+  if (layout.width < 1 || layout.height < 1) return false;
+  if (std::int64_t{layout.width} * layout.height > kMaxMetafileBitmapPixels) return false;
+  switch (layout.compression) {
+    case kRgb: return layout.bitCount == 1 || layout.bitCount == 4 || layout.bitCount == 8 || layout.bitCount == 16 ||
+                      layout.bitCount == 24 || layout.bitCount == 32;
+    case kBitFields: return (layout.bitCount == 16 || layout.bitCount == 32) && layout.masks[0] && layout.masks[1] && layout.masks[2];
+    case kRle8: return layout.bitCount == 8;
+    case kRle4: return layout.bitCount == 4;
+    default: return false;
+  }
+}
+
+bool BitsSuffice(const DibLayout& layout, std::size_t bits) {
+  if (layout.compression == kRle8 || layout.compression == kRle4) {
+    return bits >= 2 && std::int64_t{layout.width} * layout.height <= static_cast<std::int64_t>(bits) * kMaxRlePixelsPerByte;
+  }
+  return Stride(layout.width, layout.bitCount) * static_cast<std::uint64_t>(layout.height) <= bits;
+}
+
+std::uint8_t MaskedChannel(std::uint32_t word, std::uint32_t mask) {
+  const int shift = std::countr_zero(mask);
+  const std::uint32_t value = (word & mask) >> shift;
+  const std::uint32_t maximum = mask >> shift;
+  return static_cast<std::uint8_t>(maximum == 0 ? 0 : std::uint64_t{value} * 255 / maximum);
+}
+
+QRgb PixelAt(const DibLayout& layout, std::span<const std::uint8_t> row, std::int32_t x) {
+  const auto ux = static_cast<std::size_t>(x);
+  switch (layout.bitCount) {
+    case 1: return layout.colours[(row[ux / 8] >> (7 - ux % 8)) & 1];
+    case 4: return layout.colours[(row[ux / 2] >> (ux % 2 == 0 ? 4 : 0)) & 0xF];
+    case 8: return layout.colours[row[ux]];
+    case 24: return qRgb(row[ux * 3 + 2], row[ux * 3 + 1], row[ux * 3]);
+    default: break;
+  }
+  const std::uint32_t word =
+      layout.bitCount == 16 ? std::uint32_t{row[ux * 2]} | (std::uint32_t{row[ux * 2 + 1]} << 8)
+                            : std::uint32_t{row[ux * 4]} | (std::uint32_t{row[ux * 4 + 1]} << 8) |
+                                  (std::uint32_t{row[ux * 4 + 2]} << 16) | (std::uint32_t{row[ux * 4 + 3]} << 24);
+  return qRgb(MaskedChannel(word, layout.masks[0]), MaskedChannel(word, layout.masks[1]),
+              MaskedChannel(word, layout.masks[2]));
+}
+
+void DecodeRows(const DibLayout& layout, std::span<const std::uint8_t> bits, QImage& image) {
+  const auto stride = static_cast<std::size_t>(Stride(layout.width, layout.bitCount));
+  for (std::int32_t y = 0; y < layout.height; ++y) {
+    const std::int32_t imageRow = layout.topDown ? y : layout.height - 1 - y;
+    const auto row = bits.subspan(static_cast<std::size_t>(y) * stride, stride);
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(imageRow));
+    for (std::int32_t x = 0; x < layout.width; ++x) out[x] = PixelAt(layout, row, x);
+  }
+}
+
+// Run-length data: every step consumes at least two bytes and writes at
+// most 255 pixels, clipped to the bitmap.
+void DecodeRunLength(const DibLayout& layout, std::span<const std::uint8_t> bits, QImage& image) {
+  const bool four = layout.compression == kRle4;
+  std::int64_t x = 0;
+  std::int64_t y = 0;  // from the bottom row
+  auto put = [&](std::uint32_t index) {
+    if (x < layout.width && y < layout.height) {
+      const auto row = static_cast<std::int32_t>(layout.topDown ? y : layout.height - 1 - y);
+      reinterpret_cast<QRgb*>(image.scanLine(row))[x] = layout.colours[index & (four ? 0xF : 0xFF)];
+    }
+    ++x;
+  };
+  std::size_t p = 0;
+  while (p + 1 < bits.size() && y < layout.height) {
+    const std::uint8_t count = bits[p];
+    const std::uint8_t value = bits[p + 1];
+    p += 2;
+    if (count > 0) {
+      for (int i = 0; i < count; ++i) put(four ? (i % 2 == 0 ? value >> 4 : value) : value);
+    } else if (value == 0) {
+      x = 0, ++y;
+    } else if (value == 1) {
+      break;
+    } else if (value == 2) {
+      if (p + 1 >= bits.size()) break;
+      x += bits[p], y += bits[p + 1];
+      p += 2;
+    } else {
+      const std::size_t bytes = four ? (value + 1u) / 2u : value;
+      if (p + bytes > bits.size()) break;
+      for (int i = 0; i < value; ++i) put(four ? (i % 2 == 0 ? bits[p + i / 2] >> 4 : bits[p + i / 2]) : bits[p + i]);
+      p += (bytes + 1) & ~std::size_t{1};
+    }
+  }
+}
+
+}  // namespace
+
+bool IsPlausibleDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits) {
+  DibLayout layout;
+  return ReadLayout(MetafileBytes(info), layout) && BitsSuffice(layout, bits.size());
+}
+
+QImage DecodeMetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits) {
+  DibLayout layout;
+  if (!ReadLayout(MetafileBytes(info), layout) || !BitsSuffice(layout, bits.size())) return {};
+  QImage image(layout.width, layout.height, QImage::Format_ARGB32);
+  if (image.isNull()) return {};
+  if (layout.compression == kRle8 || layout.compression == kRle4) {
+    image.fill(layout.colours.empty() ? qRgb(0, 0, 0) : layout.colours[0]);
+    DecodeRunLength(layout, bits, image);
+  } else {
+    DecodeRows(layout, bits, image);
+  }
+  return image;
+}
+
+}  // namespace wl::gdi
+
+namespace wl::gdi {
+
+std::size_t PackedDibInfoSize(std::span<const std::uint8_t> packed) {
+  const MetafileBytes bytes(packed);
+  DibLayout layout;
+  if (!ReadLayout(bytes, layout)) return 0;
+  const std::uint32_t headerSize = bytes.U32(0);
+  if (headerSize == 12) return 12 + layout.colours.size() * 3;
+  std::size_t size = headerSize + (layout.compression == kBitFields && headerSize == 40 ? 12 : 0);
+  if (layout.bitCount <= 8) {
+    const std::uint32_t used = bytes.U32(32);
+    const std::size_t full = std::size_t{1} << layout.bitCount;
+    size += 4 * (used == 0 || used > full ? full : used);
+  }
+  return size <= packed.size() ? size : 0;
+}
+
+QImage DecodePackedDib(std::span<const std::uint8_t> packed) {
+  const std::size_t infoSize = PackedDibInfoSize(packed);
+  if (infoSize == 0) return {};
+  return DecodeMetafileDib(packed.first(infoSize), packed.subspan(infoSize));
+}
+
+}  // namespace wl::gdi
+
+namespace wl::gdi {
+
+bool IsDamagedDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits) {
+  const MetafileBytes bytes(info);
+  const std::uint32_t headerSize = bytes.U32(0);
+  if (headerSize != 12 && !(headerSize >= 40 && bytes.Has(0, headerSize))) return false;
+  DibLayout layout;
+  if (ReadLayout(bytes, layout)) return !BitsSuffice(layout, bits.size());
+  const std::int64_t width = headerSize == 12 ? bytes.U16(4) : bytes.S32(4);
+  const std::int64_t height = headerSize == 12 ? bytes.U16(6) : std::abs(std::int64_t{bytes.S32(8)});
+  return width < 1 || height < 1 || width * height > kMaxMetafileBitmapPixels;
+}
+
+}  // namespace wl::gdi
