@@ -77,12 +77,20 @@ Sample MakeSample(Bytes png) {
     }
     at += 12 + length;
   }
-  Bytes out(64 << 20);
-  uLongf size = static_cast<uLongf>(out.size());
-  if (uncompress(out.data(), &size, s.idat.data(), static_cast<uLong>(s.idat.size())) != Z_OK) {
-    throw std::runtime_error("bad sample");
+  z_stream z{};
+  inflateInit(&z);
+  z.next_in = s.idat.data();
+  z.avail_in = static_cast<uInt>(s.idat.size());
+  Bytes chunk(1 << 16);
+  int status = Z_OK;
+  while (status == Z_OK) {
+    z.next_out = chunk.data();
+    z.avail_out = static_cast<uInt>(chunk.size());
+    status = inflate(&z, Z_NO_FLUSH);
   }
-  s.inflated = size;
+  s.inflated = z.total_out;
+  inflateEnd(&z);
+  if (status != Z_STREAM_END) throw std::runtime_error("bad sample");
   return s;
 }
 

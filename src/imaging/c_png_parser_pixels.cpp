@@ -4,10 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "imaging/c_png_parser.h"
 
 namespace wl::imaging {
@@ -66,43 +62,6 @@ void PaethRest(std::uint8_t* x, const std::uint8_t* up, std::size_t n) {
   }
 }
 
-#if defined(__SSE2__)
-// The same for pixels of 3 to 8 bytes, one pixel at a time in 16-bit lanes.
-template <std::size_t D>
-void PaethRestVector(std::uint8_t* x, const std::uint8_t* up, std::size_t n) {
-  static_assert(D >= 3 && D <= 8);
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i low = _mm_set1_epi16(0xFF);
-  const auto load = [zero](const std::uint8_t* p) {
-    std::uint64_t v = 0;
-    std::memcpy(&v, p, D);
-    return _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(v)), zero);
-  };
-  const auto abs16 = [zero](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
-  __m128i a = load(x);
-  __m128i c = load(up);
-  std::size_t i = D;
-  for (; i + D <= n; i += D) {
-    const __m128i b = load(up + i);
-    const __m128i bc = _mm_sub_epi16(b, c);
-    const __m128i ac = _mm_sub_epi16(a, c);
-    const __m128i pa = abs16(bc);
-    const __m128i pb = abs16(ac);
-    const __m128i pc = abs16(_mm_add_epi16(ac, bc));
-    const __m128i least = _mm_min_epi16(_mm_min_epi16(pa, pb), pc);
-    const __m128i takeA = _mm_cmpeq_epi16(pa, least);
-    const __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(pb, least));
-    const __m128i takeC = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
-    const __m128i predicted =
-        _mm_or_si128(_mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)), _mm_and_si128(takeC, c));
-    a = _mm_and_si128(_mm_add_epi16(load(x + i), predicted), low);
-    const auto packed = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(a, a)));
-    std::memcpy(x + i, &packed, D);
-    c = b;
-  }
-  for (; i < n; ++i) x[i] = static_cast<std::uint8_t>(x[i] + Paeth(x[i - D], up[i], up[i - D]));
-}
-#endif
 
 }  // namespace
 
@@ -182,17 +141,10 @@ void cPNGparser::UnfilterPaeth(std::span<std::uint8_t> rows, std::size_t k, std:
   switch (d) {
     case 1: PaethRest<1>(x, up, n); break;
     case 2: PaethRest<2>(x, up, n); break;
-#if defined(__SSE2__)
-    case 3: PaethRestVector<3>(x, up, n); break;
-    case 4: PaethRestVector<4>(x, up, n); break;
-    case 6: PaethRestVector<6>(x, up, n); break;
-    case 8: PaethRestVector<8>(x, up, n); break;
-#else
     case 3: PaethRest<3>(x, up, n); break;
     case 4: PaethRest<4>(x, up, n); break;
     case 6: PaethRest<6>(x, up, n); break;
     case 8: PaethRest<8>(x, up, n); break;
-#endif
     default:
       for (std::size_t i = d; i < n; ++i) {
         x[i] = static_cast<std::uint8_t>(x[i] + PaethPredictor(x[i - d], up[i], up[i - d]));

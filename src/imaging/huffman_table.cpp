@@ -9,45 +9,6 @@ namespace {
 
 constexpr int kMaxCodeLength = 15;
 
-struct BaseExtra {
-  std::uint16_t base;
-  std::uint8_t extra;
-};
-
-// Length symbols 257 to 287: the 29 of the format, then two of length 0.
-constexpr std::array<BaseExtra, 31> kLengthCodes{{
-    {3, 0},   {4, 0},   {5, 0},   {6, 0},   {7, 0},   {8, 0},   {9, 0},   {10, 0},  {11, 1},  {13, 1},  {15, 1},
-    {17, 1},  {19, 2},  {23, 2},  {27, 2},  {31, 2},  {35, 3},  {43, 3},  {51, 3},  {59, 3},  {67, 4},  {83, 4},
-    {99, 4},  {115, 4}, {131, 5}, {163, 5}, {195, 5}, {227, 5}, {258, 0}, {0, 0},   {0, 0},
-}};
-
-// Distance codes 0 to 31; 30 and 31 are the 64K-window extension's.
-constexpr std::array<BaseExtra, 32> kDistanceCodes{{
-    {1, 0},     {2, 0},     {3, 0},     {4, 0},     {5, 1},     {7, 1},     {9, 2},      {13, 2},
-    {17, 3},    {25, 3},    {33, 4},    {49, 4},    {65, 5},    {97, 5},    {129, 6},    {193, 6},
-    {257, 7},   {385, 7},   {513, 8},   {769, 8},   {1025, 9},  {1537, 9},  {2049, 10},  {3073, 10},
-    {4097, 11}, {6145, 11}, {8193, 12}, {12289, 12}, {16385, 13}, {24577, 13}, {32769, 14}, {49153, 14},
-}};
-
-std::uint32_t EntryFor(CodeAlphabet alphabet, std::uint32_t symbol, std::uint32_t length) {
-  switch (alphabet) {
-    case CodeAlphabet::LiteralLength:
-      if (symbol < 256) return MakeEntry(length, EntryKind::Literal, 0, symbol);
-      if (symbol == 256) return MakeEntry(length, EntryKind::EndOfBlock, 0, 0);
-      {
-        const BaseExtra& code = kLengthCodes[symbol - 257];
-        return MakeEntry(length, EntryKind::Length, code.extra, code.base);
-      }
-    case CodeAlphabet::Distance: {
-      const BaseExtra& code = kDistanceCodes[symbol];
-      return MakeEntry(length, EntryKind::Length, code.extra, code.base);
-    }
-    case CodeAlphabet::CodeLength:
-      break;
-  }
-  return MakeEntry(length, EntryKind::Symbol, 0, symbol);
-}
-
 std::uint32_t ReverseBits(std::uint32_t value, int n) {
   std::uint32_t out = 0;
   for (int i = 0; i < n; ++i) {
@@ -59,8 +20,7 @@ std::uint32_t ReverseBits(std::uint32_t value, int n) {
 
 }  // namespace
 
-int BuildHuffmanTable(HuffmanTable& table, std::span<const std::uint8_t> lengths, CodeAlphabet alphabet,
-                      int& longest) {
+int BuildHuffmanTable(HuffmanTable& table, std::span<const std::uint8_t> lengths, int& longest) {
   std::array<int, kMaxCodeLength + 2> count{};
   int own = 0;
   int shortest = 16;
@@ -103,17 +63,17 @@ int BuildHuffmanTable(HuffmanTable& table, std::span<const std::uint8_t> lengths
   table.bits = own;
   table.shortest = shortest;
   table.entries.resize(std::size_t{1} << own);
-  std::uint32_t* entries = table.entries.data();
+  std::uint16_t* entries = table.entries.data();
   entries[0] = 0;
   std::size_t filled = 1;
   std::size_t first = 0;
   for (int l = 1; l <= own; ++l) {
-    std::memcpy(entries + filled, entries, filled * sizeof(std::uint32_t));
+    std::memcpy(entries + filled, entries, filled * sizeof(std::uint16_t));
     filled *= 2;
     std::uint32_t value = next[l];
     for (int i = 0; i < count[l]; ++i) {
       const std::uint32_t symbol = sorted[first + static_cast<std::size_t>(i)];
-      entries[ReverseBits(value++, l)] = EntryFor(alphabet, symbol, static_cast<std::uint32_t>(l));
+      entries[ReverseBits(value++, l)] = static_cast<std::uint16_t>((symbol << 4) | static_cast<std::uint32_t>(l));
     }
     first += static_cast<std::size_t>(count[l]);
   }

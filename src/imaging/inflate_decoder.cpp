@@ -25,7 +25,11 @@ constexpr std::uint64_t Mask(std::uint32_t n) { return (std::uint64_t{1} << n) -
 void CopyBack(std::uint8_t* dst, std::size_t length, std::size_t distance) {
   const std::uint8_t* src = dst - distance;
   if (distance == 1) {
-    std::memset(dst, *src, length);
+    // Runs are mostly short: 8-byte stores of the repeated byte, no call.
+    const std::uint64_t pattern = 0x0101010101010101ULL * *src;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) std::memcpy(dst + i, &pattern, 8);
+    for (; i < length; ++i) dst[i] = *src;
     return;
   }
   std::size_t i = 0;
@@ -127,12 +131,12 @@ InflateStatus InflateDecoder::FixedCodes() {
     std::fill(lengths.begin() + 144, lengths.begin() + 256, 9);
     std::fill(lengths.begin() + 256, lengths.begin() + 280, 7);
     std::fill(lengths.begin() + 280, lengths.end(), 8);
-    if (BuildHuffmanTable(fixed_.literalLength, lengths, CodeAlphabet::LiteralLength, literalLongest_) != 0) {
+    if (BuildHuffmanTable(fixed_.literalLength, lengths, literalLongest_) != 0) {
       return InflateStatus::BadCodes;
     }
     std::array<std::uint8_t, 32> distances{};
     distances.fill(5);
-    if (BuildHuffmanTable(fixed_.distance, distances, CodeAlphabet::Distance, distanceLongest_) != 0) {
+    if (BuildHuffmanTable(fixed_.distance, distances, distanceLongest_) != 0) {
       return InflateStatus::BadCodes;
     }
     fixedBuilt_ = true;
@@ -159,7 +163,7 @@ InflateStatus InflateDecoder::DynamicCodes() {
   }
   HuffmanTable codeLengthTable;
   int codeLengthLongest = 0;
-  if (BuildHuffmanTable(codeLengthTable, codeLengths, CodeAlphabet::CodeLength, codeLengthLongest) != 0) {
+  if (BuildHuffmanTable(codeLengthTable, codeLengths, codeLengthLongest) != 0) {
     return InflateStatus::BadCodes;
   }
 
@@ -170,7 +174,7 @@ InflateStatus InflateDecoder::DynamicCodes() {
     NeedBits(codeLengthLongest);
     const std::uint32_t e = Lookup(codeLengthTable);
     DropBits(static_cast<int>(EntryLength(e)));
-    const std::uint32_t symbol = EntryValue(e);
+    const std::uint32_t symbol = EntrySymbol(e);
     if (symbol < 16) {
       lengths[i++] = static_cast<std::uint8_t>(symbol);
       continue;
@@ -195,8 +199,8 @@ InflateStatus InflateDecoder::DynamicCodes() {
   }
 
   const std::span<const std::uint8_t> all(lengths.data(), total);
-  if (BuildHuffmanTable(dynamicLiteral_, all.first(hlit), CodeAlphabet::LiteralLength, literalLongest_) != 0 ||
-      BuildHuffmanTable(dynamicDistance_, all.subspan(hlit), CodeAlphabet::Distance, distanceLongest_) != 0) {
+  if (BuildHuffmanTable(dynamicLiteral_, all.first(hlit), literalLongest_) != 0 ||
+      BuildHuffmanTable(dynamicDistance_, all.subspan(hlit), distanceLongest_) != 0) {
     return InflateStatus::BadCodes;
   }
   literal_ = &dynamicLiteral_;
@@ -234,9 +238,9 @@ InflateStatus InflateDecoder::CopyMatch(std::uint32_t length, std::uint32_t dist
 // While at least 24 input bytes remain, three 64-bit refills per symbol are
 // always possible, so no read ever needs an end test.
 InflateStatus InflateDecoder::FastSymbols(bool& endOfBlock) {
-  const std::uint32_t* literal = literal_->entries.data();
+  const std::uint16_t* literal = literal_->entries.data();
   const std::uint64_t literalMask = Mask(static_cast<std::uint32_t>(literal_->bits));
-  const std::uint32_t* distance = distance_->entries.data();
+  const std::uint16_t* distance = distance_->entries.data();
   const std::uint64_t distanceMask = Mask(static_cast<std::uint32_t>(distance_->bits));
   std::uint8_t* out = out_.data();
   const std::size_t outLen = out_.size();
@@ -244,37 +248,41 @@ InflateStatus InflateDecoder::FastSymbols(bool& endOfBlock) {
     buffer_ >>= n;
     count_ -= static_cast<int>(n);
   };
+  // Symbols below 256 are literals: their entries are below 256 << 4.
+  constexpr std::uint32_t kFirstNonLiteral = 256U << 4;
 
   while (inPos_ + 24 <= inLen_) {
     RefillFast();
     std::uint32_t e = literal[buffer_ & literalMask];
-    if (EntryKindOf(e) == EntryKind::Literal) {
+    if (e < kFirstNonLiteral) {
       if (outPos_ >= outLen) return InflateStatus::OutputOverrun;
-      out[outPos_++] = static_cast<std::uint8_t>(EntryValue(e));
+      out[outPos_++] = static_cast<std::uint8_t>(EntrySymbol(e));
       consume(EntryLength(e));
       e = literal[buffer_ & literalMask];
-      if (EntryKindOf(e) == EntryKind::Literal) {
+      if (e < kFirstNonLiteral) {
         if (outPos_ >= outLen) return InflateStatus::OutputOverrun;
-        out[outPos_++] = static_cast<std::uint8_t>(EntryValue(e));
+        out[outPos_++] = static_cast<std::uint8_t>(EntrySymbol(e));
         consume(EntryLength(e));
         e = literal[buffer_ & literalMask];
-        if (EntryKindOf(e) == EntryKind::Literal) {
+        if (e < kFirstNonLiteral) {
           if (outPos_ >= outLen) return InflateStatus::OutputOverrun;
-          out[outPos_++] = static_cast<std::uint8_t>(EntryValue(e));
+          out[outPos_++] = static_cast<std::uint8_t>(EntrySymbol(e));
           consume(EntryLength(e));
           continue;
         }
       }
     }
-    if (EntryKindOf(e) == EntryKind::EndOfBlock) {
+    const std::uint32_t symbol = EntrySymbol(e);
+    if (symbol == 256) {
       highWaterBits_ = std::max(highWaterBits_, BitPosition() + static_cast<std::uint64_t>(literalLongest_));
       consume(EntryLength(e));
       endOfBlock = true;
       return InflateStatus::Ok;
     }
     consume(EntryLength(e));
-    std::uint32_t length = EntryValue(e) + static_cast<std::uint32_t>(buffer_ & Mask(EntryExtra(e)));
-    consume(EntryExtra(e));
+    const BaseExtra& lengthCode = kLengthCodes[symbol - 257];
+    std::uint32_t length = lengthCode.base + static_cast<std::uint32_t>(buffer_ & Mask(lengthCode.extra));
+    consume(lengthCode.extra);
     if (variant64_ && length == 258) {
       if (count_ < 16) RefillFast();
       length = static_cast<std::uint32_t>(buffer_ & 0xFFFFU) + 3;
@@ -284,8 +292,9 @@ InflateStatus InflateDecoder::FastSymbols(bool& endOfBlock) {
     lastDistanceNeed_ = BitPosition() + static_cast<std::uint64_t>(distanceLongest_);
     const std::uint32_t d = distance[buffer_ & distanceMask];
     consume(EntryLength(d));
-    const std::uint32_t dist = EntryValue(d) + static_cast<std::uint32_t>(buffer_ & Mask(EntryExtra(d)));
-    consume(EntryExtra(d));
+    const BaseExtra& distanceCode = kDistanceCodes[EntrySymbol(d)];
+    const std::uint32_t dist = distanceCode.base + static_cast<std::uint32_t>(buffer_ & Mask(distanceCode.extra));
+    consume(distanceCode.extra);
     const InflateStatus status = CopyMatch(length, dist);
     if (status != InflateStatus::Ok) return status;
   }
@@ -296,18 +305,20 @@ InflateStatus InflateDecoder::SlowSymbol(bool& endOfBlock) {
   NeedBits(literalLongest_);
   const std::uint32_t e = Lookup(*literal_);
   DropBits(static_cast<int>(EntryLength(e)));
-  if (EntryKindOf(e) == EntryKind::Literal) {
+  const std::uint32_t symbol = EntrySymbol(e);
+  if (symbol < 256) {
     if (outPos_ >= out_.size()) return InflateStatus::OutputOverrun;
-    out_[outPos_++] = static_cast<std::uint8_t>(EntryValue(e));
+    out_[outPos_++] = static_cast<std::uint8_t>(symbol);
     return InflateStatus::Ok;
   }
-  if (EntryKindOf(e) == EntryKind::EndOfBlock) {
+  if (symbol == 256) {
     endOfBlock = true;
     return InflateStatus::Ok;
   }
+  const BaseExtra& lengthCode = kLengthCodes[symbol - 257];
   std::uint32_t extra = 0;
-  if (!GetBits(static_cast<int>(EntryExtra(e)), extra)) return InflateStatus::InputOverrun;
-  std::uint32_t length = EntryValue(e) + extra;
+  if (!GetBits(lengthCode.extra, extra)) return InflateStatus::InputOverrun;
+  std::uint32_t length = lengthCode.base + extra;
   if (variant64_ && length == 258) {
     if (!GetBits(16, extra)) return InflateStatus::InputOverrun;
     length = extra + 3;
@@ -315,8 +326,9 @@ InflateStatus InflateDecoder::SlowSymbol(bool& endOfBlock) {
   NeedBits(distanceLongest_);
   const std::uint32_t d = Lookup(*distance_);
   DropBits(static_cast<int>(EntryLength(d)));
-  if (!GetBits(static_cast<int>(EntryExtra(d)), extra)) return InflateStatus::InputOverrun;
-  return CopyMatch(length, EntryValue(d) + extra);
+  const BaseExtra& distanceCode = kDistanceCodes[EntrySymbol(d)];
+  if (!GetBits(distanceCode.extra, extra)) return InflateStatus::InputOverrun;
+  return CopyMatch(length, distanceCode.base + extra);
 }
 
 }  // namespace wl::imaging
