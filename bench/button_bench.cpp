@@ -1,5 +1,6 @@
 // One full redraw of a LumenButton (region, font, looks, caption) against a
-// Qt push button of the same size painted with the Fusion style into an image.
+// Qt push button of the same size painted with the Fusion style into an image,
+// and the redraw of a button with an icon, with and without its kept image.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -111,6 +113,65 @@ void BM_LumenButton_Steel_585x25(benchmark::State& state) { DrawButton(state, 1,
 void BM_LumenButtonFace_Silver_201x25(benchmark::State& state) { DrawButton(state, 5, 201, ""); }
 void BM_LumenButtonFace_Steel_585x25(benchmark::State& state) { DrawButton(state, 1, 585, ""); }
 
+// An 89 x 25 theme 1 button with a 16 x 16 PNG icon beside its caption.
+std::string IconFile(const char* name) {
+  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  QImage icon(16, 16, QImage::Format_ARGB32);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) icon.setPixel(x, y, qRgba(255 - 16 * x, 16 * y, 100, 16 * y + x));
+  }
+  icon.save(QString::fromStdString(path), "PNG");
+  return path;
+}
+
+void SetUpIconButton(LumenButton& button, bool icon, const std::string& file) {
+  button.InitDefaults();
+  button.SetCaption("Modify");
+  button.SetFont(wl::gdi::MakeFont("Arial", 12, true));
+  button.SetTheme(1);
+  if (icon) {
+    button.SetIconSource(file);
+    button.SetIcon(wl::controls::kTrue);
+  }
+  button.HostPaint();
+}
+
+void BM_Redraw89x25_NoIcon(benchmark::State& state) {
+  BenchHost host(89, 25);
+  LumenButton button(host);
+  SetUpIconButton(button, false, "");
+  for (auto _ : state) {
+    button.DrawButton();
+    benchmark::DoNotOptimize(host.Surface().Pixels().Bits().data());
+  }
+}
+
+// The icon's image kept between redraws (its file checked, not read).
+void BM_Redraw89x25_PngIcon_Kept(benchmark::State& state) {
+  BenchHost host(89, 25);
+  LumenButton button(host);
+  SetUpIconButton(button, true, IconFile("wirelark_bench_icon_a.png"));
+  for (auto _ : state) {
+    button.DrawButton();
+    benchmark::DoNotOptimize(host.Surface().Pixels().Bits().data());
+  }
+}
+
+// The file read and decoded on every redraw: the source alternates between
+// two copies, and each change of IconSource redraws once.
+void BM_Redraw89x25_PngIcon_ReadEachTime(benchmark::State& state) {
+  BenchHost host(89, 25);
+  LumenButton button(host);
+  const std::string files[] = {IconFile("wirelark_bench_icon_a.png"), IconFile("wirelark_bench_icon_b.png")};
+  SetUpIconButton(button, true, files[0]);
+  std::size_t next = 1;
+  for (auto _ : state) {
+    button.SetIconSource(files[next]);
+    next ^= 1;
+    benchmark::DoNotOptimize(host.Surface().Pixels().Bits().data());
+  }
+}
+
 void QtPushButton(benchmark::State& state, std::int32_t width, const char* caption) {
   QPushButton button(QString::fromUtf8(caption));
   std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
@@ -144,6 +205,9 @@ BENCHMARK(BM_LumenButton_Steel_585x25);
 BENCHMARK(BM_QtPushButton_Fusion_585x25);
 BENCHMARK(BM_LumenButtonFace_Silver_201x25);
 BENCHMARK(BM_LumenButtonFace_Steel_585x25);
+BENCHMARK(BM_Redraw89x25_NoIcon);
+BENCHMARK(BM_Redraw89x25_PngIcon_Kept);
+BENCHMARK(BM_Redraw89x25_PngIcon_ReadEachTime);
 
 }  // namespace
 

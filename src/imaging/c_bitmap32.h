@@ -3,12 +3,14 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "imaging/image_types.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device_context.h"
 #include "platform/picture/picture.h"
+#include "platform/resource/resource.h"
 
 namespace wl::ui {
 class MessageBoxes;
@@ -26,6 +28,27 @@ class cBitmap32 {
   cBitmap32(const cBitmap32&) = delete;
   cBitmap32& operator=(const cBitmap32&) = delete;
   ~cBitmap32();
+
+  // Load front ends (c_bitmap32_load.cpp). Files and byte ranges go through
+  // the readers in a fixed order: PNG, GIF, ICO/CUR, then BMP with the
+  // picture loader's formats. iconCx, iconCy: the wanted icon size for the
+  // choice among an icon file's entries. SaveFormat keeps the original bytes.
+  bool LoadPicture_File(const std::string& FileName, std::int32_t iconCx = 0, std::int32_t iconCy = 0,
+                        bool SaveFormat = false);
+  bool LoadPicture_Stream(std::span<const std::uint8_t> inStream, std::int32_t iconCx = 0, std::int32_t iconCy = 0,
+                          std::int32_t streamStart = 0, std::int32_t streamLength = 0, bool SaveFormat = false);
+  // ResSection a text: the custom resource of that type, read as bytes; a
+  // number: the picture kind (0 bitmap, 1 icon, 2 cursor). AppGlobal nullptr:
+  // the program's own module.
+  using ResourceSection = std::variant<std::int32_t, std::string>;
+  bool LoadPicture_Resource(const res::ResourceId& ResIndex, const ResourceSection& ResSection,
+                            const res::Module* AppGlobal = nullptr, std::int32_t iconCx = 0, std::int32_t iconCy = 0,
+                            std::int32_t streamStart = 0, std::int32_t streamLength = 0);
+  bool LoadPicture_StdPicture(const ole::Picture* Picture);
+  // Takes the bitmap or icon over: Handle is empty afterwards, whatever the result.
+  bool LoadPicture_ByHandle(std::unique_ptr<gdi::GdiObject>& Handle);
+  void CopyImageTo(cBitmap32* cDIBclass, bool CopyOriginalFormat = false) const;
+  bool GetOrginalFormat(std::vector<std::uint8_t>& outStream) const;
 
   // The size at which the image fits destWidth x destHeight; nothing is
   // written on an empty object.
@@ -91,6 +114,8 @@ class cBitmap32 {
   static std::unique_ptr<ole::Picture> WrapHandleAsPicture(std::unique_ptr<gdi::GdiObject>& handle,
                                                            ole::PictureType type);
   static std::unique_ptr<gdi::DeviceContext> CreateScreenCompatibleDC();
+  bool LoadFromSource(const std::string& FileName, std::span<const std::uint8_t> inStream, std::int32_t iconCx,
+                      std::int32_t iconCy, std::int32_t streamStart, std::int32_t streamLength, bool SaveFormat);
   bool DrawFrom(gdi::DeviceContext* destinationDC, std::int32_t X, std::int32_t Y, std::int32_t dX, std::int32_t dY,
                 std::uint8_t constantAlpha);
 

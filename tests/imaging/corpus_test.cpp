@@ -1,11 +1,13 @@
-// The public image suites (data/corpus, indexed by corpus.tsv) through the BMP
-// reader and its picture fallback: files marked ok decode to their reference,
-// fail files give no image, either files decode or fail without harm.
+// The public image suites (data/corpus, indexed by corpus.tsv) through the
+// load front ends, by file name and from a byte array: files marked ok decode
+// to their reference, fail files give no image, either files decode or fail
+// without harm.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,6 +19,7 @@
 
 #include <jpeglib.h>
 
+#include "imaging/c_bitmap32.h"
 #include "imaging/c_bmp_parser.h"
 #include "platform/file/file.h"
 
@@ -30,6 +33,7 @@ struct Entry {
   std::string expect;
   std::vector<std::string> references;
   int tolerance = 0;
+  int iconSize = 0;  // the wanted icon size handed to the front ends
 };
 
 std::vector<Entry> ReadIndex() {
@@ -47,6 +51,9 @@ std::vector<Entry> ReadIndex() {
     std::string tolerance;
     std::getline(fields, tolerance, '\t');
     e.tolerance = std::atoi(tolerance.c_str());
+    std::string iconSize;
+    std::getline(fields, iconSize, '\t');
+    e.iconSize = std::atoi(iconSize.c_str());
     std::istringstream list(refs);
     for (std::string r; std::getline(list, r, ',');) {
       if (r != "-") e.references.push_back(r);
@@ -94,8 +101,17 @@ Rgba FromImage(const cBitmap32& image) {
   return out;
 }
 
-Rgba FromPng(const std::string& path) {
-  QImage png(QString::fromStdString(path));
+// A reference: a PNG file, or raw RGBA given as "FILE:WIDTHxHEIGHT".
+Rgba FromReference(const std::string& reference) {
+  const auto colon = reference.rfind(':');
+  if (colon != std::string::npos) {
+    Rgba out;
+    std::sscanf(reference.c_str() + colon + 1, "%dx%d", &out.width, &out.height);
+    const auto bytes = file::ReadAllBytes(kCorpus + "/" + reference.substr(0, colon));
+    if (bytes) out.pixels = *bytes;
+    return out;
+  }
+  QImage png(QString::fromStdString(kCorpus + "/" + reference));
   png = png.convertToFormat(QImage::Format_RGBA8888);
   Rgba out{png.width(), png.height(), {}};
   for (int y = 0; y < png.height(); ++y) {
@@ -116,7 +132,8 @@ struct Distance {
 
 Distance Compare(const Rgba& ours, const Rgba& reference, bool compareAlpha) {
   Distance d;
-  d.sameSize = ours.width == reference.width && ours.height == reference.height;
+  d.sameSize = ours.width == reference.width && ours.height == reference.height &&
+               reference.pixels.size() == static_cast<std::size_t>(reference.width) * reference.height * 4;
   if (!d.sameSize) return d;
   for (std::size_t i = 0; i < ours.pixels.size(); i += 4) {
     const std::uint8_t refAlpha = reference.pixels[i + 3];
@@ -135,12 +152,20 @@ class CorpusTest : public ::testing::TestWithParam<Entry> {};
 
 TEST_P(CorpusTest, DecodesAsExpected) {
   const Entry& e = GetParam();
-  const auto bytes = file::ReadAllBytes(kCorpus + "/" + e.input);
+  const std::string path = kCorpus + "/" + e.input;
+  const auto bytes = file::ReadAllBytes(path);
   ASSERT_TRUE(bytes) << e.input;
   cBitmap32 image;
-  cBMPparser parser;
-  parser.LoadStream(*bytes, image, 0, static_cast<std::int32_t>(bytes->size()));
+  image.LoadPicture_File(path, e.iconSize, e.iconSize, false);
+  cBitmap32 fromBytes;
+  fromBytes.LoadPicture_Stream(*bytes, e.iconSize, e.iconSize);
   const bool decoded = image.Handle() != nullptr;
+  ASSERT_EQ(fromBytes.Handle() != nullptr, decoded) << e.input << ": file and byte array must agree";
+  if (decoded) {
+    EXPECT_EQ(fromBytes.ImageType(), image.ImageType());
+    EXPECT_EQ(fromBytes.Alpha(), image.Alpha());
+    EXPECT_TRUE(std::ranges::equal(fromBytes.Pixels(), image.Pixels())) << e.input;
+  }
   if (e.expect == "fail") {
     EXPECT_FALSE(decoded) << e.input << " must give no image";
     return;
@@ -150,7 +175,7 @@ TEST_P(CorpusTest, DecodesAsExpected) {
   if (e.references.empty()) return;
   const int tolerance = e.tolerance;
   const Rgba ours = FromImage(image);
-  const Distance d = Compare(ours, FromPng(kCorpus + "/" + e.references.front()), image.Alpha());
+  const Distance d = Compare(ours, FromReference(e.references.front()), image.Alpha());
   EXPECT_TRUE(d.sameSize) << e.input;
   EXPECT_LE(d.colour, tolerance) << e.input;
   EXPECT_LE(d.alpha, tolerance) << e.input;

@@ -14,7 +14,6 @@
 #include "imaging/c_bmp_parser.h"
 #include "imaging/c_png_parser.h"
 #include "imaging/image_types.h"
-#include "platform/file/file.h"
 #include "support/save_test_support.h"
 
 namespace wl::imaging {
@@ -35,14 +34,8 @@ std::vector<std::filesystem::path> SuiteFiles() {
   return files;
 }
 
-// The readers in the dispatcher's order among PNG and BMP; the BMP reader's
-// picture fallback takes every other format.
 bool Load(const std::filesystem::path& path, cBitmap32& image) {
-  const auto bytes = file::ReadAllBytes(path.string());
-  if (!bytes) return false;
-  const auto length = static_cast<std::int32_t>(bytes->size());
-  cPNGparser png;
-  if (!png.LoadStream(*bytes, image, 0, length)) cBMPparser().LoadStream(*bytes, image, 0, length);
+  image.LoadPicture_File(path.string(), 0, 0, false);
   return image.Handle() != nullptr;
 }
 
@@ -123,7 +116,7 @@ TEST(SaveRoundTripTest, EverySuiteImageThroughBothWriters) {
     CheckPngRoundTrip(image);
   }
   EXPECT_GE(loaded, 150u) << "the suites are in place";
-  EXPECT_GE(types.size(), 3u) << "images of several sources";
+  EXPECT_GE(types.size(), 6u) << "images of several sources";
   std::cout << loaded << " images of " << types.size() << " types\n";
 }
 

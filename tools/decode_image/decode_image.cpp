@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "imaging/c_bitmap32.h"
-#include "imaging/c_bmp_parser.h"
 #include "imaging/c_png_parser.h"
 #include "platform/dynlib/dynlib.h"
 #include "platform/file/file.h"
@@ -101,20 +100,15 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
   return options;
 }
 
-// Loads the image; returns why nothing was loaded, or nothing on success.
-// Until the load front ends exist, the readers are tried in the dispatcher's
-// order among those built: PNG (by name, or on the bytes with --stream), then
-// BMP on the bytes, whose picture fallback takes every other format. A
-// reader that recognises the data ends the search, image or not.
+// Loads the image through the front ends; returns why nothing was loaded,
+// or nothing on success.
 std::optional<std::string> LoadImage(const Options& options, cBitmap32& image) {
-  const auto bytes = wl::file::ReadAllBytes(options.file);
-  if (!bytes) return "cannot read " + options.file;
-  const auto length = static_cast<std::int32_t>(bytes->size());
-  wl::imaging::cPNGparser png;
-  const bool isPng = options.stream ? png.LoadStream(*bytes, image, 0, length) : png.LoadFile(options.file, image);
-  if (!isPng) {
-    wl::imaging::cBMPparser bmp;
-    bmp.LoadStream(*bytes, image, 0, length);
+  if (options.stream) {
+    const auto bytes = wl::file::ReadAllBytes(options.file);
+    if (!bytes) return "cannot read " + options.file;
+    image.LoadPicture_Stream(*bytes, options.size, options.size);
+  } else {
+    image.LoadPicture_File(options.file, options.size, options.size, false);
   }
   if (image.Handle() == nullptr) return "no image in " + options.file;
   return std::nullopt;

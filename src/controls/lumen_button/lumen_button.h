@@ -18,6 +18,7 @@ namespace themes {
 struct Theme;
 }
 class PanelCache;
+class IconImageCache;
 
 using gdi::Colour;
 
@@ -156,7 +157,7 @@ class LumenButton final : public ui::ControlHostClient {
   // Caption and focus rectangle; DrawCaption returns false when it fails as a whole.
   bool DrawCaption(const std::string& text, std::int32_t alignment);
   void DrawDottedFocusRect();
-  // Draws the icon when Icon is True; the image library fills it in.
+  // Draws the image of IconSource when Icon is True.
   void DrawIcon();
 
   ui::ControlHost& Host() { return host_; }
@@ -214,6 +215,8 @@ class LumenButton final : public ui::ControlHostClient {
   std::optional<RegionShape> appliedRegion_;
   // Four-corner blends already computed, by size and corner colours (gradient.cpp).
   std::shared_ptr<PanelCache> panelCache_;
+  // The icon's image, kept between redraws while its file stays the same (draw_icon.cpp).
+  std::shared_ptr<IconImageCache> iconImages_;
 };
 
 }  // namespace wl::controls

@@ -18,6 +18,12 @@ Image RenderButton(const ButtonSpec& spec) {
   button.SetRoundedValue(spec.rounded);
   button.SetFocusDottedRect(spec.dotted ? kTrue : kFalse);
   if (spec.foreColour) button.SetForeColor(*spec.foreColour);
+  if (!spec.iconFile.empty()) {
+    button.SetIconSource(spec.iconFile);
+    button.SetIconAlignment(spec.iconAlignment);
+    button.SetTransparencyICO(spec.iconOpacity);
+    button.SetIcon(kTrue);
+  }
   if (spec.configure) spec.configure(button);
   if (!spec.enabled) {
     button.SetEnabled(kFalse);

@@ -27,6 +27,10 @@ struct ButtonSpec {
   double size = 12;
   bool bold = true;
   std::optional<gdi::Colour> foreColour;
+  // The icon: a picture file (none when empty), IconAlignment and TransparencyICO.
+  std::string iconFile;
+  std::int32_t iconAlignment = 1;
+  std::int16_t iconOpacity = 100;
   // Further settings, applied after the ones above and before the paint request.
   std::function<void(LumenButton&)> configure;
   // Switch the control off after the flags have been set (the flags stay).

@@ -21,8 +21,10 @@ add_executable(lumen_button_paint_tests
   golden_looks_test.cpp
   theme_layout_test.cpp
   expr_test.cpp
+  draw_icon_test.cpp
 )
 target_link_libraries(lumen_button_paint_tests PRIVATE lumen_button_paint_support)
+target_include_directories(lumen_button_paint_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(lumen_button_paint_tests PRIVATE
   RENDER_BUTTON_PATH="$<TARGET_FILE:render_button>"
   GOLDEN_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}/golden")

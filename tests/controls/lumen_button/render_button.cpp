@@ -50,6 +50,11 @@ Options (defaults in brackets):
   --size PT          font size in points (1 pt = 4/3 pixel) [12]
   --bold 0|1         bold font [1]
   --forecolor RRGGBB caption colour of the enabled looks [000000]
+  --icon FILE        draw the picture FILE as the icon (Icon on, IconSource)
+                     [no icon]
+  --icon-alignment N IconAlignment: 1 left, 2 right, others at the fitted
+                     size as position [1]
+  --icon-opacity N   TransparencyICO, opacity in percent, 0 to 100 [100]
   --out FILE         the BMP file to write (required)
   --help             this text
 )";
@@ -133,6 +138,16 @@ int main(int argc, char** argv) {
       const auto parsed = ParseRgb(value);
       if (!parsed) return Fail("not a colour RRGGBB: " + std::string(value));
       spec.foreColour = parsed;
+    } else if (option == "--icon") {
+      spec.iconFile = value;
+    } else if (option == "--icon-alignment") {
+      const auto parsed = ParseInt(value);
+      if (!parsed) return Fail("not a whole number: " + std::string(value));
+      spec.iconAlignment = *parsed;
+    } else if (option == "--icon-opacity") {
+      const auto parsed = ParseInt(value);
+      if (!parsed || *parsed < 0 || *parsed > 100) return Fail("--icon-opacity takes 0 to 100");
+      spec.iconOpacity = static_cast<std::int16_t>(*parsed);
     } else if (option == "--out") {
       out = value;
     } else {
