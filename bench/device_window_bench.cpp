@@ -8,13 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QListWidget>
 #include <chrono>
 #include <memory>
 #include <string>
 
 #include "app/broadcast_controller.h"
 #include "app/frm_broadcase.h"
+#include "platform/ui/list_box.h"
 #include "lan_harness.h"
 #include "platform/ui/recording_message_boxes.h"
 #include "platform/ui/single_instance.h"
@@ -42,20 +42,20 @@ void WindowListsManyDevices(benchmark::State& state) {
     const auto start = Clock::now();
     window.Devices().GetDeviceClicked();
     const auto deadline = start + std::chrono::seconds(20);
-    while (window.listIP()->count() < devices && Clock::now() < deadline) {
+    while (window.listIP()->ListCount() < devices && Clock::now() < deadline) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
     const std::chrono::duration<double> elapsed = Clock::now() - start;
     state.SetIterationTime(elapsed.count());
     slowest_ms = std::max(slowest_ms, elapsed.count() * 1000);
-    if (window.listIP()->count() < devices) {
+    if (window.listIP()->ListCount() < devices) {
       state.SkipWithError("not every device was listed");
       break;
     }
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  state.counters["devices_listed"] = window.listIP()->count();
+  state.counters["devices_listed"] = window.listIP()->ListCount();
   state.counters["slowest_ms"] = slowest_ms;
   state.counters["goal_ms"] = 100.0 + devices;
   state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;

@@ -24,6 +24,42 @@ for arg in "$@"; do
   esac
 done
 
+# Another package install (apt, unattended upgrades, a software centre) may
+# hold the package manager's locks: wait for them, rather than fail. A lock is
+# held while /proc/locks lists the lock file's device and inode.
+apt_locks=(${WL_APT_LOCKS:-/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock})
+apt_lock_wait=${WL_APT_LOCK_WAIT:-600}
+apt_lock_held() {
+  local file dev id
+  for file in "${apt_locks[@]}"; do
+    [ -e "$file" ] || continue
+    dev=$(stat -L -c %d "$file") || continue
+    id=$(printf '%02x:%02x:%d' $(((dev >> 8) & 0xfff)) $(((dev & 0xff) | ((dev >> 12) & 0xfff00))) \
+      "$(stat -L -c %i "$file")")
+    grep -q " $id " /proc/locks && { held_lock=$file; return 0; }
+  done
+  return 1
+}
+wait_for_apt_lock() {
+  local waited=0
+  while apt_lock_held; do
+    if ((waited == 0)); then
+      echo "setup: another package install holds $held_lock; waiting for it (up to $((apt_lock_wait / 60)) minutes)..." >&2
+    elif ((waited >= apt_lock_wait)); then
+      echo "setup: $held_lock is still held after $apt_lock_wait s; giving up" >&2
+      exit 1
+    fi
+    sleep 2
+    waited=$((waited + 2))
+  done
+  ((waited == 0)) || echo "setup: the package manager is free again" >&2
+}
+apt_get() {
+  # apt waits by itself too, for the lock taken between our look and its own.
+  wait_for_apt_lock
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout="$apt_lock_wait" "$@"
+}
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -32,8 +68,9 @@ if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # The package lists' lock has no timeout of its own: try again after a wait.
+  apt_get update -qq || apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 ((build)) || exit 0

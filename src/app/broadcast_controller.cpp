@@ -17,6 +17,11 @@ void BroadcastController::ModifyClicked() {
   }
 }
 
+void BroadcastController::ListClicked() {
+  exchange_.UserChose();
+  list_.ChooseSelectedLine();
+}
+
 void BroadcastController::ModifyMacClicked() {
   serviceMode_.RandomMacStep();
   exchange_.ChangeMac();

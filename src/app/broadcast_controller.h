@@ -35,7 +35,9 @@ class BroadcastController {
   void ModifyMacClicked();
   void JtagClicked() { exchange_.SendJtag(); }
   void LeaveServiceClicked() { serviceMode_.Leave(); }
-  void ListClicked() { list_.ChooseSelectedLine(); }
+  void ListClicked();
+  // The user typed into the IP, mask or MAC box.
+  void BoxEdited() { exchange_.UserChose(); }
   void ListDoubleClicked() { list_.OpenDevicePage(); }
   void IpKeyPressed(std::int16_t /*keyAscii*/) { list_.MaskIpAndMask(); }
   void Timer2Fired() { exchange_.Timer2Fired(); }

@@ -18,6 +18,7 @@ void DeviceExchange::GetDevice() { Discover(true); }
 void DeviceExchange::SendGetDevice() { Discover(false); }
 
 void DeviceExchange::Discover(bool showBoxesPlainly) {
+  userChoseSinceDiscovery_ = false;
   view_.ClearLines();
   if (showBoxesPlainly) {
     view_.SetPasswordChar(EditBox::Ip, '\0');
@@ -102,7 +103,9 @@ void DeviceExchange::ReadOne(bool datagramDropped) {
     return;
   }
   ListDevice(datagram);
-  if (view_.LineCount() > 0) {
+  // A stray datagram or a late answer must not undo the user's choice: the
+  // next "Modify" would then change another device.
+  if (view_.LineCount() > 0 && !userChoseSinceDiscovery_) {
     view_.SelectLine(0);
     list_.ChooseSelectedLine();
   }

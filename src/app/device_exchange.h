@@ -43,6 +43,9 @@ class DeviceExchange {
   void Timer2Fired();
   // One datagram has arrived; it is read once its wait is over.
   void DataArrived();
+  // The user chose a line or typed into a box: until the next discovery,
+  // reads add their lines but leave the selection and the boxes alone.
+  void UserChose() { userChoseSinceDiscovery_ = true; }
 
   const std::string& Command() const { return command_; }
   void SetCommand(std::string command) { command_ = std::move(command); }
@@ -54,6 +57,9 @@ class DeviceExchange {
   // the device when one is given.
   void PrepareSocket(const std::optional<std::string>& device = std::nullopt);
   std::size_t PendingReads() const { return reads_.Pending(); }
+  // The socket was closed and opened anew by someone else (the service
+  // panel's connect): the pending reads' datagrams are gone.
+  void SocketClosed() { reads_.SocketReopened(); }
 
  private:
   void Discover(bool showBoxesPlainly);
@@ -69,6 +75,7 @@ class DeviceExchange {
   std::string command_;
   ServiceReplyHandler serviceReply_;
   DelayedReads reads_;
+  bool userChoseSinceDiscovery_ = false;
 };
 
 }  // namespace wl::app

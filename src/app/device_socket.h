@@ -8,7 +8,8 @@
 
 namespace wl::app {
 
-// What the device exchange uses of the window's socket control.
+// What the device exchange and the service panel use of the window's socket
+// control.
 class DeviceSocket {
  public:
   virtual ~DeviceSocket() = default;
@@ -18,6 +19,9 @@ class DeviceSocket {
   virtual void SetProtocol(net::SocketProtocol protocol) = 0;
   virtual void SetRemotePort(std::int32_t port) = 0;
   virtual void SetLocalPort(std::int32_t port) = 0;
+  // TCP: starts connecting to RemoteHost:RemotePort without waiting for the
+  // outcome; State tells it.
+  virtual void Connect() = 0;
   // False when nothing could be sent.
   virtual bool SendData(std::span<const std::uint8_t> data) = 0;
   // The oldest received datagram; false and data empty when there is none.

@@ -8,7 +8,6 @@
 #include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -17,7 +16,9 @@
 
 #include "app/broadcast_controller.h"
 #include "app/design_data.h"
+#include "app/frm_broadcase_panel_view.h"
 #include "app/frm_broadcase_view.h"
+#include "app/service_panel.h"
 #include "app/service_settings.h"
 #include "app/winsock_device_socket.h"
 #include "platform/gdi/std_font.h"
@@ -25,6 +26,7 @@
 #include "platform/picture/jpeg_picture.h"
 #include "platform/system/clock.h"
 #include "platform/ui/control_widget.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/single_instance.h"
 #include "platform/ui/stretched_image.h"
@@ -212,9 +214,8 @@ void FrmBroadcase::CreateControls() {
   Label1_ = MakeLabel(this, "Label1", {120, 1080, 2655, 375}, "IP", labelFont, headerLook);
   Label2_ = MakeLabel(this, "Label2", {2760, 1080, 3015, 375}, "Sub Mask", labelFont, headerLook);
   Label3_ = MakeLabel(this, "Label3", {5760, 1080, 3495, 375}, "MAC Address", labelFont, headerLook);
-  listIP_ = Place(new QListWidget(this), "listIP", {120, 1440, 9135, 3855});
+  listIP_ = Place(new ui::ListBox(this), "listIP", {120, 1440, 9135, 3855});
   listIP_->setFont(blackFont);
-  listIP_->setSortingEnabled(false);
   Label5_ = MakeLabel(this, "Label5", {120, 5400, 495, 375}, "IP", boldLabelFont, captionLook);
   txtGetIP_ = MakeTextBox(this, "txtGetIP", {720, 5400, 2895, 375}, boxFont);
   Label4_ = MakeLabel(this, "Label4", {3720, 5400, 1455, 375}, "Sub Mask", boldLabelFont, captionLook);
@@ -322,11 +323,13 @@ void FrmBroadcase::ConnectEvents() {
   lbJTAG().Events.Click = [this] { lbJTAG_Click(); };
   LumenButton2().Events.Click = [this] { LumenButton2_Click(); };
 
-  connect(listIP_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0) listIP_Click();
-  });
-  connect(listIP_, &QListWidget::itemDoubleClicked, this, [this] { listIP_DblClick(); });
+  connect(listIP_, &ui::ListBox::listIndexChanged, this, [this] { listIP_Click(); });
+  connect(listIP_, &ui::ListBox::doubleClicked, this, [this] { listIP_DblClick(); });
   txtGetIP_->installEventFilter(this);
+  // Only the user's typing, not the texts the program sets.
+  for (QLineEdit* box : {txtGetIP_, txtGetMask_, txtGetMAC_}) {
+    connect(box, &QLineEdit::textEdited, this, [this] { devices_->BoxEdited(); });
+  }
 
   connect(cmdConnect_, &QPushButton::clicked, this, [this] { cmdConnect_Click(); });
   connect(cmdGetIO_, &QPushButton::clicked, this, [this] { cmdGetIO_Click(); });
@@ -358,6 +361,10 @@ bool FrmBroadcase::eventFilter(QObject* watched, QEvent* event) {
     txtGetIP_->removeEventFilter(this);
     QCoreApplication::sendEvent(txtGetIP_, &replaced);
     txtGetIP_->installEventFilter(this);
+  // Only the user's typing, not the texts the program sets.
+  for (QLineEdit* box : {txtGetIP_, txtGetMask_, txtGetMAC_}) {
+    connect(box, &QLineEdit::textEdited, this, [this] { devices_->BoxEdited(); });
+  }
   }
   return true;
 }
@@ -428,6 +435,9 @@ void FrmBroadcase::CreateDevices() {
                         *deviceSocket_, Timer2_, desktopShell_, ServiceSettings::Load(),
                         [this] { random_.Randomize(ui::SecondsSinceMidnight()); }, [this] { return random_.Rnd(); },
                         sys::GetTickCount});
+  panelView_ = std::make_unique<FrmBroadcasePanelView>(*this);
+  panel_ = std::make_unique<ServicePanel>(*deviceView_, *panelView_, *deviceSocket_, devices_->Exchange(),
+                                          sys::GetTickCount);
 }
 
 void FrmBroadcase::SetShell(sys::Shell& shell) { devices_->SetShell(shell); }
@@ -442,5 +452,13 @@ void FrmBroadcase::listIP_DblClick() { devices_->ListDoubleClicked(); }
 void FrmBroadcase::txtGetIP_KeyPress(std::int16_t& KeyAscii) { devices_->IpKeyPressed(KeyAscii); }
 void FrmBroadcase::Timer2_Timer() { devices_->Timer2Fired(); }
 void FrmBroadcase::Winsock3_DataArrival(std::int32_t /*bytesTotal*/) { devices_->DataArrived(); }
+
+void FrmBroadcase::Timer1_Timer() { panel_->Timer1Fired(); }
+void FrmBroadcase::cmdConnect_Click() { panel_->ConnectClicked(); }
+void FrmBroadcase::cmdGetIO_Click() { panel_->GetIoClicked(); }
+void FrmBroadcase::cmdSetIO_Click() { panel_->SetIoClicked(); }
+void FrmBroadcase::cmdSetHL_Click() { panel_->SetHlClicked(); }
+void FrmBroadcase::cmdGetUserCode_Click() { panel_->GetUserCodeClicked(); }
+void FrmBroadcase::cmdSetUserCode_Click() { panel_->SetUserCodeClicked(); }
 
 }  // namespace wl::app

@@ -14,11 +14,11 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 
 namespace wl::ui {
 class ControlWidget;
+class ListBox;
 class MessageBoxes;
 class SingleInstance;
 class StretchedImage;
@@ -27,7 +27,9 @@ class StretchedImage;
 namespace wl::app {
 
 class BroadcastController;
+class FrmBroadcasePanelView;
 class FrmBroadcaseView;
+class ServicePanel;
 class WinsockDeviceSocket;
 
 // The application title, by which a second start finds the running instance.
@@ -77,12 +79,22 @@ class FrmBroadcase final : public QWidget {
   controls::LumenButton& buttonModifyMAC() { return *buttonModifyMAC_.button; }
   // The button hosted under that name, or nullptr.
   controls::LumenButton* FindButton(std::string_view name);
-  QListWidget* listIP() const { return listIP_; }
+  ui::ListBox* listIP() const { return listIP_; }
   QLineEdit* txtGetIP() const { return txtGetIP_; }
   QLineEdit* txtGetMask() const { return txtGetMask_; }
   QLineEdit* txtGetMAC() const { return txtGetMAC_; }
   QLineEdit* txtOldMAC() const { return txtOldMAC_; }
   QCheckBox* chkRandom() const { return chkRandom_; }
+  QPushButton* cmdConnect() const { return cmdConnect_; }
+  QLabel* lblStatus() const { return lblStatus_; }
+  QLineEdit* txtIO() const { return txtIO_; }
+  QPushButton* cmdGetIO() const { return cmdGetIO_; }
+  QPushButton* cmdSetIO() const { return cmdSetIO_; }
+  QLineEdit* txtHL() const { return txtHL_; }
+  QPushButton* cmdSetHL() const { return cmdSetHL_; }
+  QLineEdit* txtUserCode() const { return txtUserCode_; }
+  QPushButton* cmdGetUserCode() const { return cmdGetUserCode_; }
+  QPushButton* cmdSetUserCode() const { return cmdSetUserCode_; }
   ui::QtTimer& Timer1() { return Timer1_; }
   ui::QtTimer& Timer2() { return Timer2_; }
   net::WinsockControl& Winsock3() { return Winsock3_; }
@@ -92,6 +104,8 @@ class FrmBroadcase final : public QWidget {
   // this window's handlers; the name of the last request (fs_Command)
   // is Devices().Exchange().Command().
   BroadcastController& Devices() { return *devices_; }
+  // The service panel behind the handlers of its invisible controls.
+  ServicePanel& Panel() { return *panel_; }
   // Where a double click on a device line opens its web page (the desktop
   // by default).
   void SetShell(sys::Shell& shell);
@@ -124,7 +138,7 @@ class FrmBroadcase final : public QWidget {
 
   // Handlers of the device protocol, the device list, the edit boxes and the
   // service mode (they hand over to Devices()), and of the service panel
-  // (they do nothing yet).
+  // (they hand over to Panel()).
   void buttonGet_Click();
   void buttonModify_Click();
   void buttonModifyMAC_Click();
@@ -133,15 +147,15 @@ class FrmBroadcase final : public QWidget {
   void listIP_Click();
   void listIP_DblClick();
   void txtGetIP_KeyPress(std::int16_t& KeyAscii);
-  void Timer1_Timer() {}
+  void Timer1_Timer();
   void Timer2_Timer();
   void Winsock3_DataArrival(std::int32_t bytesTotal);
-  void cmdConnect_Click() {}
-  void cmdGetIO_Click() {}
-  void cmdSetIO_Click() {}
-  void cmdSetHL_Click() {}
-  void cmdGetUserCode_Click() {}
-  void cmdSetUserCode_Click() {}
+  void cmdConnect_Click();
+  void cmdGetIO_Click();
+  void cmdSetIO_Click();
+  void cmdSetHL_Click();
+  void cmdGetUserCode_Click();
+  void cmdSetUserCode_Click();
 
   ui::MessageBoxes& messageBoxes_;
   ui::SingleInstance& instance_;
@@ -154,7 +168,7 @@ class FrmBroadcase final : public QWidget {
   QLabel* Label1_ = nullptr;
   QLabel* Label2_ = nullptr;
   QLabel* Label3_ = nullptr;
-  QListWidget* listIP_ = nullptr;
+  ui::ListBox* listIP_ = nullptr;
   QLabel* Label5_ = nullptr;
   QLineEdit* txtGetIP_ = nullptr;
   QLabel* Label4_ = nullptr;
@@ -191,6 +205,8 @@ class FrmBroadcase final : public QWidget {
   std::unique_ptr<FrmBroadcaseView> deviceView_;
   std::unique_ptr<WinsockDeviceSocket> deviceSocket_;
   std::unique_ptr<BroadcastController> devices_;
+  std::unique_ptr<FrmBroadcasePanelView> panelView_;
+  std::unique_ptr<ServicePanel> panel_;
 };
 
 }  // namespace wl::app

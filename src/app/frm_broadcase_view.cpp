@@ -2,12 +2,11 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QProxyStyle>
-#include <QSignalBlocker>
 
 #include "app/frm_broadcase.h"
 #include "platform/ui/control_widget.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/stretched_image.h"
 
 namespace wl::app {
@@ -40,23 +39,17 @@ FrmBroadcaseView::~FrmBroadcaseView() {
   }
 }
 
-void FrmBroadcaseView::ClearLines() { window_.listIP()->clear(); }
+void FrmBroadcaseView::ClearLines() { window_.listIP()->Clear(); }
 
-void FrmBroadcaseView::AddLine(const std::string& line) { window_.listIP()->addItem(QString::fromStdString(line)); }
+void FrmBroadcaseView::AddLine(const std::string& line) { window_.listIP()->AddItem(line); }
 
-int FrmBroadcaseView::LineCount() const { return window_.listIP()->count(); }
+int FrmBroadcaseView::LineCount() const { return window_.listIP()->ListCount(); }
 
-std::string FrmBroadcaseView::Line(int index) const {
-  const QListWidgetItem* item = window_.listIP()->item(index);
-  return item == nullptr ? std::string() : item->text().toStdString();
-}
+std::string FrmBroadcaseView::Line(int index) const { return window_.listIP()->List(index); }
 
-int FrmBroadcaseView::SelectedLine() const { return window_.listIP()->currentRow(); }
+int FrmBroadcaseView::SelectedLine() const { return window_.listIP()->ListIndex(); }
 
-void FrmBroadcaseView::SelectLine(int index) {
-  const QSignalBlocker noClick(window_.listIP());
-  window_.listIP()->setCurrentRow(index);
-}
+void FrmBroadcaseView::SelectLine(int index) { window_.listIP()->SetListIndex(index); }
 
 QLineEdit* FrmBroadcaseView::Box(EditBox box) const {
   switch (box) {
@@ -74,8 +67,12 @@ QLineEdit* FrmBroadcaseView::Box(EditBox box) const {
 
 std::string FrmBroadcaseView::Text(EditBox box) const { return Box(box)->text().toStdString(); }
 
+// The receive path fills the boxes after every read, mostly with the texts
+// they hold already: those are left as they are rather than laid out anew.
 void FrmBroadcaseView::SetText(EditBox box, const std::string& text) {
-  Box(box)->setText(QString::fromStdString(text));
+  const QString value = QString::fromStdString(text);
+  QLineEdit* edit = Box(box);
+  if (edit->text() != value) edit->setText(value);
 }
 
 void FrmBroadcaseView::SetPasswordChar(EditBox box, char passwordChar) {

@@ -11,9 +11,16 @@ namespace wl::app {
 ServiceMode::ServiceMode(BroadcastView& view, ServiceSettings settings, Reseed reseed, NextRandom next)
     : view_(view), settings_(std::move(settings)), reseed_(std::move(reseed)), next_(std::move(next)) {}
 
+namespace {
+
+std::string Upper(const std::string& text) { return QString::fromStdString(text).toUpper().toStdString(); }
+
+}  // namespace
+
+// The phrase is compared in upper case on both sides, so a configured phrase
+// with lower-case letters can still be typed; the codes stay case-sensitive.
 bool ServiceMode::AccessGranted() const {
-  const std::string phrase = QString::fromStdString(view_.Text(EditBox::Ip)).toUpper().toStdString();
-  if (phrase != settings_.Phrase()) {
+  if (Upper(view_.Text(EditBox::Ip)) != Upper(settings_.Phrase())) {
     return false;
   }
   const std::string code = view_.Text(EditBox::Mask);

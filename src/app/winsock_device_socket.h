@@ -15,6 +15,7 @@ class WinsockDeviceSocket final : public DeviceSocket {
   void SetProtocol(net::SocketProtocol protocol) override { control_.SetProtocol(protocol); }
   void SetRemotePort(std::int32_t port) override { control_.SetRemotePort(port); }
   void SetLocalPort(std::int32_t port) override { control_.SetLocalPort(port); }
+  void Connect() override { control_.Connect(); }
   bool SendData(std::span<const std::uint8_t> data) override { return control_.SendData(data); }
   bool GetData(std::vector<std::uint8_t>& data) override { return control_.GetData(data); }
 

@@ -112,6 +112,43 @@ TEST_F(DeviceExchangeTest, ShortRecordAddsNothingButReselectsLongRecordUsesItsFi
   EXPECT_EQ(f.view.Text(EditBox::Ip), "192.168.001.010");
 }
 
+// Once the user has chosen a line or typed into a box, later reads still list
+// their devices but keep the selection and the boxes; the next discovery
+// brings the reselection back.
+TEST_F(DeviceExchangeTest, ReadsAfterTheUsersChoiceKeepTheSelectionAndTheBoxes) {
+  const Bytes stray = Record({0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}, {172, 16, 0, 1}, {255, 255, 0, 0});
+  struct Case {
+    const char* name;
+    bool click;
+    bool typed;
+  };
+  for (const Case& c : {Case{"click", true, false}, Case{"typed", false, true}, Case{"both", true, true}}) {
+    ListThreeDevices();
+    if (c.click) {
+      f.view.SelectLine(2);
+      f.controller.ListClicked();
+    }
+    const int selected = f.view.selected;
+    if (c.typed) {
+      f.view.SetText(EditBox::Ip, "10.9.9.9");
+      f.controller.BoxEdited();
+    }
+    const std::string ip = f.view.Text(EditBox::Ip);
+    const std::string oldMac = f.view.Text(EditBox::OldMac);
+    Receive({stray, Record({1, 2, 3, 4, 5, 6}, {1, 1, 1, 1}, {255, 255, 255, 255}, 15)});
+    ASSERT_EQ(f.view.lines.size(), 4u) << c.name;
+    EXPECT_EQ(f.view.lines[3], DeviceLineText("172.016.000.001", "255.255.000.000", "AA BB CC DD EE FF")) << c.name;
+    EXPECT_EQ(f.view.selected, selected) << c.name;
+    EXPECT_EQ(f.view.Text(EditBox::Ip), ip) << c.name;
+    EXPECT_EQ(f.view.Text(EditBox::OldMac), oldMac) << c.name;
+
+    f.controller.Timer2Fired();  // the re-discovery: reads select the first line again
+    Receive({stray});
+    EXPECT_EQ(f.view.selected, 0) << c.name;
+    EXPECT_EQ(f.view.Text(EditBox::Ip), "172.016.000.001") << c.name;
+  }
+}
+
 TEST_F(DeviceExchangeTest, ChangeIpGoesToTheSelectedDeviceWithTheBoxesPacked) {
   ListThreeDevices();
   f.view.SelectLine(0);

@@ -1,5 +1,6 @@
 // The main window's device protocol, device list, edit boxes and service mode
 // against simulated devices, inside the lan harness's network namespaces.
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -9,7 +10,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -21,6 +22,7 @@
 
 #include "app/broadcast_controller.h"
 #include "app/frm_broadcase.h"
+#include "platform/ui/list_box.h"
 #include "lan_harness.h"
 #include "platform/net/unique_fd.h"
 #include "platform/shell/recording_shell.h"
@@ -94,8 +96,8 @@ class DeviceWindowLan : public testing::Test {
     RunEventsFor(std::chrono::milliseconds(QApplication::doubleClickInterval() + 20));
   }
   void ClickLine(int row) {
-    QListWidget* list = W().listIP();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    ui::ListBox* list = W().listIP();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(row).center());
   }
   void Type(QLineEdit* box, const QString& text) {
     box->setFocus();
@@ -103,11 +105,11 @@ class DeviceWindowLan : public testing::Test {
   }
   std::vector<std::string> Lines() {
     std::vector<std::string> lines;
-    for (int i = 0; i < W().listIP()->count(); ++i) lines.push_back(W().listIP()->item(i)->text().toStdString());
+    for (int i = 0; i < W().listIP()->ListCount(); ++i) lines.push_back(W().listIP()->List(i));
     return lines;
   }
   bool WaitForLines(int count, std::chrono::milliseconds timeout = 5s) {
-    return WaitUntil([&] { return W().listIP()->count() >= count; }, timeout);
+    return WaitUntil([&] { return W().listIP()->ListCount() >= count; }, timeout);
   }
   // The UDP datagrams the device received that begin with the text.
   static std::vector<LoggedDatagram> Received(const SimulatedDevice& device, const std::string& start) {
@@ -148,7 +150,7 @@ TEST_F(DeviceWindowLan, DiscoveryListsEveryDeviceInArrivalOrder) {
                          Line("192.168.001.011", "255.255.255.000", "00 1A 2B 03 04 06"),
                          Line("010.001.002.003", "255.000.000.000", "00 AA BB CC DD EE"),
                      }));
-  EXPECT_EQ(W().listIP()->currentRow(), 0);
+  EXPECT_EQ(W().listIP()->ListIndex(), 0);
   EXPECT_EQ(W().txtGetIP()->text(), "192.168.001.010");
   EXPECT_EQ(W().txtGetMask()->text(), "255.255.255.000");
   EXPECT_EQ(W().txtGetMAC()->text(), "00 1A 2B 03 04 05");
@@ -249,31 +251,101 @@ TEST_F(DeviceWindowLan, ShortRecordAddsNoLineButReselectsLongRecordIsListed) {
   ASSERT_TRUE(shorter.Started()) << shorter.Error();
   Click("buttonGet");
   ASSERT_TRUE(WaitForLines(2));
-  ClickLine(1);
-  ASSERT_EQ(W().txtGetIP()->text(), "010.000.000.002");
+  // Chosen by the program, not the user (whose choice reads keep).
+  W().listIP()->SetListIndex(1);
+  W().txtGetIP()->setText("010.000.000.002");
   RunEventsFor(1200ms);
   EXPECT_EQ(Lines(), (std::vector<std::string>{Line("010.000.000.001", "255.000.000.000", "00 00 00 00 00 A1"),
                                                Line("010.000.000.002", "255.000.000.000", "00 00 00 00 00 A2")}));
-  EXPECT_EQ(W().listIP()->currentRow(), 0);
+  EXPECT_EQ(W().listIP()->ListIndex(), 0);
   EXPECT_EQ(W().txtGetIP()->text(), "010.000.000.001");
 }
 
-TEST_F(DeviceWindowLan, ReplyWhileTheThirdLineIsSelectedMovesTheSelectionBack) {
+// A late reply moves a selection back to the first line, as every read of a
+// discovery does; but not a line the user chose: then it only adds its line.
+TEST_F(DeviceWindowLan, ReplyWhileTheThirdLineIsSelected) {
   SimulatedDevice three(Devices({"0000000000C1/10.0.1.1/255.255.0.0", "0000000000C2/10.0.1.2/255.255.0.0",
                                  "0000000000C3/10.0.1.3/255.255.0.0"}));
   SimulatedDevice late(Devices({"0000000000D1/10.0.1.4/255.255.0.0"}, {"--delay-ms", "1200"}));
   ASSERT_TRUE(three.Started()) << three.Error();
   ASSERT_TRUE(late.Started()) << late.Error();
+  for (const bool byUser : {false, true}) {
+    Click("buttonGet");
+    ASSERT_TRUE(WaitForLines(3));
+    if (byUser) {
+      ClickLine(2);
+      ASSERT_EQ(W().txtGetMAC()->text(), "00 00 00 00 00 C3");
+    } else {
+      W().listIP()->SetListIndex(2);
+    }
+    ASSERT_TRUE(WaitForLines(4, 3s));
+    EXPECT_EQ(Lines().back(), Line("010.000.001.004", "255.255.000.000", "00 00 00 00 00 D1"));
+    const std::string mac = byUser ? "00 00 00 00 00 C3" : "00 00 00 00 00 C1";
+    EXPECT_EQ(W().listIP()->ListIndex(), byUser ? 2 : 0) << byUser;
+    EXPECT_EQ(W().txtGetIP()->text().toStdString(), byUser ? "010.000.001.003" : "010.000.001.001") << byUser;
+    EXPECT_EQ(W().txtGetMAC()->text().toStdString(), mac) << byUser;
+    EXPECT_EQ(W().txtOldMAC()->text().toStdString(), mac) << byUser;
+  }
+}
+
+// Sends one datagram from this namespace's own address to the window's port,
+// as any host on the LAN could.
+void SendStray(const Bytes& datagram) {
+  net::UniqueFd fd(::socket(AF_INET, SOCK_DGRAM, 0));
+  ASSERT_TRUE(fd.Valid());
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(1260);
+  ASSERT_EQ(::inet_pton(AF_INET, test::kHostAddress, &to.sin_addr), 1);
+  ASSERT_EQ(::sendto(fd.Get(), datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
+            static_cast<ssize_t>(datagram.size()));
+}
+
+// The user picks the second device and types its new address; a stray
+// device record and a device answering 2.5 s late are listed, but the
+// selection and the boxes stay: "Modify" changes the device the user chose.
+TEST_F(DeviceWindowLan, StrayAndLateDatagramsLeaveTheUsersChoiceForModify) {
+  SimulatedDevice::Options first = Devices({"001122000001/10.77.0.50/255.255.255.0"});
+  first.address = "10.77.0.50";
+  SimulatedDevice::Options second = Devices({"001122000002/10.77.0.51/255.255.255.0"});
+  second.address = "10.77.0.51";
+  SimulatedDevice one(first);
+  SimulatedDevice two(second);
+  SimulatedDevice late(Devices({"001122000003/10.77.0.52/255.255.255.0"}, {"--delay-ms", "2500"}));
+  ASSERT_TRUE(one.Started()) << one.Error();
+  ASSERT_TRUE(two.Started()) << two.Error();
+  ASSERT_TRUE(late.Started()) << late.Error();
+  W().Timer2().SetEnabled(false);
   Click("buttonGet");
-  ASSERT_TRUE(WaitForLines(3));
-  ClickLine(2);
-  ASSERT_EQ(W().txtGetMAC()->text(), "00 00 00 00 00 C3");
-  ASSERT_TRUE(WaitForLines(4, 3s));
-  EXPECT_EQ(Lines().back(), Line("010.000.001.004", "255.255.000.000", "00 00 00 00 00 D1"));
-  EXPECT_EQ(W().listIP()->currentRow(), 0);
-  EXPECT_EQ(W().txtGetIP()->text(), "010.000.001.001");
-  EXPECT_EQ(W().txtGetMAC()->text(), "00 00 00 00 00 C1");
-  EXPECT_EQ(W().txtOldMAC()->text(), "00 00 00 00 00 C1");
+  ASSERT_TRUE(WaitForLines(2));
+  const auto lines = Lines();
+  const int chosen = lines[0].starts_with("010.077.000.051") ? 0 : 1;
+  ASSERT_TRUE(lines[static_cast<std::size_t>(chosen)].starts_with("010.077.000.051"));
+  ClickLine(chosen);
+  W().txtGetIP()->selectAll();
+  Type(W().txtGetIP(), "10.77.0.99");
+  ASSERT_EQ(W().txtGetIP()->text(), "10.77.0.99");
+
+  SendStray({0x00, 0x11, 0x22, 0x00, 0x00, 0x01, 0, 0, 10, 77, 0, 50, 255, 255, 255, 0});
+  ASSERT_TRUE(WaitForLines(4, 5s)) << "the stray datagram and the late answer are listed";
+  RunEventsFor(200ms);
+  EXPECT_EQ(Lines().back(), Line("010.077.000.052", "255.255.255.000", "00 11 22 00 00 03"));
+  EXPECT_EQ(W().listIP()->ListIndex(), chosen);
+  EXPECT_EQ(W().txtGetIP()->text(), "10.77.0.99");
+  EXPECT_EQ(W().txtGetMAC()->text(), "00 11 22 00 00 02");
+  one.ClearLog();
+  two.ClearLog();
+
+  Click("buttonModify");
+  W().Timer2().SetEnabled(false);
+  ASSERT_TRUE(two.WaitForUdp(1, 2s));
+  const auto changes = Received(two, "QK CHANG IP ");
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].to_address, "10.77.0.51");
+  EXPECT_EQ(Slice(changes[0].data, 12, 15), (Bytes{10, 77, 0, 99}));
+  EXPECT_EQ(Slice(changes[0].data, 22, 27), (Bytes{0x00, 0x11, 0x22, 0x00, 0x00, 0x02}));
+  RunEventsFor(200ms);
+  EXPECT_TRUE(Received(one, "QK CHANG IP ").empty()) << "the change went to the first device";
 }
 
 // The focus cycle from the IP box, by Tab.
@@ -351,8 +423,8 @@ TEST_F(DeviceWindowLan, DoubleClickOpensTheDevicePageThroughTheShell) {
   ASSERT_TRUE(device.Started()) << device.Error();
   Click("buttonGet");
   ASSERT_TRUE(WaitForLines(1));
-  QListWidget* list = W().listIP();
-  const QPoint at = list->visualItemRect(list->item(0)).center();
+  ui::ListBox* list = W().listIP();
+  const QPoint at = list->ItemRect(0).center();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
   ASSERT_EQ(shell_.Requests().size(), 1u);
@@ -380,7 +452,7 @@ TEST_F(DeviceWindowLan, PortInUseSendsNothingReportsNothingAndRecovers) {
     RunEventsFor(500ms);
     EXPECT_TRUE(device.ReceivedUdp().empty());
     EXPECT_TRUE(boxes_.AllShown().empty());
-    EXPECT_EQ(W().listIP()->count(), 0);
+    EXPECT_EQ(W().listIP()->ListCount(), 0);
   }
   W().Timer2().SetEnabled(false);
   Click("buttonGet");
@@ -396,8 +468,8 @@ TEST_F(DeviceWindowLan, ThousandDevicesAnswerOneDiscovery) {
   auto* button = W().findChild<ui::ControlWidget*>("buttonGet");
   const auto sent = std::chrono::steady_clock::now();
   QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-  ASSERT_TRUE(WaitUntil([&] { return W().listIP()->count() >= kDevices; }, 20s))
-      << W().listIP()->count() << " of " << kDevices << " listed";
+  ASSERT_TRUE(WaitUntil([&] { return W().listIP()->ListCount() >= kDevices; }, 20s))
+      << W().listIP()->ListCount() << " of " << kDevices << " listed";
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -409,6 +481,21 @@ TEST_F(DeviceWindowLan, ThousandDevicesAnswerOneDiscovery) {
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(kDevices));
   EXPECT_EQ(lines.front(), Line("010.100.000.000", "255.255.000.000", "02 00 00 00 00 00"));
   EXPECT_EQ(lines.back(), Line("010.100.003.231", "255.255.000.000", "02 00 00 00 03 E7"));
+}
+
+// Each line's address is above the one before: the lines are in the order
+// the simulated devices sent them (counting up).
+void ExpectAddressesRise(const std::vector<std::string>& lines) {
+  std::uint32_t previous = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    ASSERT_EQ(std::sscanf(lines[i].c_str(), "%u.%u.%u.%u", &a, &b, &c, &d), 4) << lines[i];
+    const std::uint32_t ip = (a << 24) | (b << 16) | (c << 8) | d;
+    if (i > 0) {
+      ASSERT_GT(ip, previous) << "line " << i << " out of order: " << lines[i];
+    }
+    previous = ip;
+  }
 }
 
 // A burst of 10,000 answers: every datagram the socket got is listed, in the
@@ -427,25 +514,57 @@ TEST_F(DeviceWindowLan, TenThousandAnswersAreListedInOrder) {
   const auto deadline = std::chrono::steady_clock::now() + 60s;
   for (int stable = 0; stable < 10;) {
     RunEventsFor(100ms);
-    const int now = W().listIP()->count();
+    const int now = W().listIP()->ListCount();
     stable = now == listed && now > 0 ? stable + 1 : 0;
     listed = now;
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no end to the listing";
   }
   std::printf("[ burst    ] %d of %d answers listed\n", listed, kDevices);
   EXPECT_GT(listed, kDevices / 2);
-  std::uint32_t previous = 0;
-  const auto lines = Lines();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    ASSERT_EQ(std::sscanf(lines[i].c_str(), "%u.%u.%u.%u", &a, &b, &c, &d), 4) << lines[i];
-    const std::uint32_t ip = (a << 24) | (b << 16) | (c << 8) | d;
-    if (i > 0) {
-      ASSERT_GT(ip, previous) << "line " << i << " out of order: " << lines[i];
-    }
-    previous = ip;
-  }
+  ExpectAddressesRise(Lines());
   EXPECT_GT(ticks, 10) << "the timer did not run while the answers were listed";
+}
+
+// A flood of 5,000 records a second for three seconds, while a 10 ms timer
+// notes the event loop's longest pause (printed; bench/flood_bench measures
+// the full minute): every record the socket delivered is listed, in the
+// order sent.
+TEST_F(DeviceWindowLan, FloodIsListedWholeAndInOrder) {
+  constexpr int kRate = 5000;
+  constexpr int kRecords = 3 * kRate;
+  SimulatedDevice flood(Devices({"040000000000/10.128.0.0/255.192.0.0"},
+                                {"--count", std::to_string(kRecords), "--rate", std::to_string(kRate)}));
+  ASSERT_TRUE(flood.Started()) << flood.Error();
+  const test::UdpCounters before = test::ReadUdpCounters();
+  ASSERT_GE(before.delivered, 0);
+  auto last = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration longest{};
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    const auto now = std::chrono::steady_clock::now();
+    longest = std::max(longest, now - last);
+    last = now;
+  });
+  sampler.start(10);
+
+  W().Devices().GetDeviceClicked();
+  long long delivered = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const test::UdpCounters now = test::ReadUdpCounters();
+        delivered = now.delivered - before.delivered;
+        return delivered + (now.dropped - before.dropped) >= kRecords;
+      },
+      30s))
+      << delivered << " of " << kRecords << " records arrived";
+  ASSERT_TRUE(WaitUntil([&] { return W().listIP()->ListCount() >= delivered; }, 10s))
+      << W().listIP()->ListCount() << " of " << delivered << " delivered records listed";
+  RunEventsFor(300ms);
+  std::printf("[ flood    ] %lld of %d records delivered, all listed; longest pause %lld ms\n", delivered, kRecords,
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()));
+  EXPECT_EQ(W().listIP()->ListCount(), delivered);
+  ExpectAddressesRise(Lines());
+  EXPECT_EQ(Lines().front(), Line("010.128.000.000", "255.192.000.000", "04 00 00 00 00 00"));
 }
 
 }  // namespace

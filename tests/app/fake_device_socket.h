@@ -9,7 +9,8 @@
 namespace wl::app::test {
 
 // A socket control that records the calls made on it, sends nowhere and
-// hands out the datagrams a test puts into its queue.
+// hands out the datagrams a test puts into its queue. A TCP socket sends
+// only while connected.
 class FakeDeviceSocket : public DeviceSocket {
  public:
   struct Sent {
@@ -31,6 +32,7 @@ class FakeDeviceSocket : public DeviceSocket {
   }
   void SetProtocol(net::SocketProtocol protocol) override {
     calls.push_back("Protocol=" + std::to_string(static_cast<int>(protocol)));
+    this->protocol = protocol;
   }
   void SetRemotePort(std::int32_t port) override {
     calls.push_back("RemotePort=" + std::to_string(port));
@@ -40,13 +42,22 @@ class FakeDeviceSocket : public DeviceSocket {
     calls.push_back("LocalPort=" + std::to_string(port));
     localPort = port;
   }
+  void Connect() override {
+    calls.push_back("Connect");
+    state = stateAfterConnect;
+  }
   bool SendData(std::span<const std::uint8_t> data) override {
     calls.push_back("SendData");
+    if (protocol == net::SocketProtocol::Tcp && state != net::SocketState::Connected) {
+      return false;
+    }
     if (!canSend) {
       state = net::SocketState::Error;
       return false;
     }
-    state = net::SocketState::Open;
+    if (protocol == net::SocketProtocol::Udp) {
+      state = net::SocketState::Open;
+    }
     sent.push_back({remoteHost, remotePort, localPort, {data.begin(), data.end()}});
     return true;
   }
@@ -62,6 +73,9 @@ class FakeDeviceSocket : public DeviceSocket {
   }
 
   net::SocketState state = net::SocketState::Closed;
+  net::SocketProtocol protocol = net::SocketProtocol::Udp;
+  // What Connect leads to (the outcome arrives at once).
+  net::SocketState stateAfterConnect = net::SocketState::Connected;
   bool canSend = true;
   std::string remoteHost;
   std::int32_t remotePort = 0;

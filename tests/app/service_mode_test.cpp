@@ -72,6 +72,27 @@ TEST(ServiceModeTest, SettingsReplaceThePhraseAndCodes) {
   EXPECT_TRUE(f.view.macRowReachable);
 }
 
+// Typed text and configured phrase are both compared in upper case; the
+// code's letter case still counts.
+TEST(ServiceModeTest, ConfiguredPhraseInAnyCaseOpensWithTextInAnyCase) {
+  struct Case {
+    const char* configured;
+    const char* typed;
+    const char* code;
+    bool opens;
+  };
+  for (const Case& c : {Case{"open.sesame", "OPEN.SESAME", "Key", true}, Case{"open.sesame", "open.sesame", "Key", true},
+                        Case{"Open.Sesame", "oPEN.sESAME", "Key", true}, Case{"open.sesame", "open.sesame", "key", false},
+                        Case{"open.sesame", "open.sesam", "Key", false}}) {
+    ControllerFixture f(ServiceSettings(c.configured, {"Key"}));
+    f.view.SetText(EditBox::Ip, c.typed);
+    f.view.SetText(EditBox::Mask, c.code);
+    f.controller.ModifyClicked();
+    EXPECT_EQ(f.view.macRowReachable, c.opens) << c.configured << " / " << c.typed << " / " << c.code;
+    EXPECT_EQ(f.socket.sent.size(), c.opens ? 0u : 1u) << c.configured << " / " << c.typed;
+  }
+}
+
 TEST(ServiceModeTest, RandomMacTextTakesRoundedNumbersModulo248) {
   const std::vector<float> numbers = {0.0f, 0.00125f, 0.999999f, 0.5f};
   std::size_t next = 0;

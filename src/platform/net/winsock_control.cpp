@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
@@ -166,6 +167,7 @@ void WinsockControl::Close() {
   queued_bytes_ = 0;
   stream_in_.clear();
   stream_out_.clear();
+  stream_arrival_posted_ = false;
   state_ = SocketState::Closed;
 }
 
@@ -274,7 +276,8 @@ void WinsockControl::Connect() {
     return;
   }
   state_ = SocketState::ResolvingHost;
-  const auto remote = RemoteAddress();
+  // Numeric addresses only: a name lookup would hold up the window.
+  const auto remote = ParseDottedDecimal(remote_host_);
   if (!remote) {
     Fail(SocketError::HostNotFound, "Authoritative answer: Host not found", true);
     return;
@@ -294,6 +297,10 @@ void WinsockControl::Connect() {
       return;
     }
   }
+  // Each SendData goes out at once: the service frames are small, and their
+  // spacing is part of the protocol.
+  const int on = 1;
+  setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   const sockaddr_in to = SocketAddress(*remote, remote_port_);
   const int result = ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to);
   if (result != 0 && errno != EINPROGRESS) {
@@ -378,36 +385,63 @@ void WinsockControl::DrainDatagrams() {
   }
 }
 
+// Reads everything the kernel holds, so that one burst of bytes raises one
+// DataArrival (also when it is larger than one read).
 void WinsockControl::ReadStream() {
   std::vector<std::uint8_t> buffer(kMaxDatagram);
-  const ssize_t received = ::recv(socket_.Get(), buffer.data(), buffer.size(), 0);
-  if (received < 0) {
-    const int error = errno;
-    if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) {
+  bool arrived = false;
+  for (int i = 0; i < kReadsPerNotification; ++i) {
+    const ssize_t received = ::recv(socket_.Get(), buffer.data(), buffer.size(), 0);
+    if (received < 0) {
+      const int error = errno;
+      if (error == EINTR) {
+        continue;
+      }
+      if (error == EAGAIN || error == EWOULDBLOCK) {
+        break;
+      }
+      if (arrived) {
+        PostStreamArrival();
+      }
+      read_notifier_->setEnabled(false);
+      Fail(ErrorFromErrno(error), ErrnoText(error), true);
       return;
     }
-    read_notifier_->setEnabled(false);
-    Fail(ErrorFromErrno(error), ErrnoText(error), true);
-    return;
-  }
-  if (received == 0) {
-    read_notifier_->setEnabled(false);
-    state_ = SocketState::Closing;
-    Post([this] {
-      if (on_close_) {
-        on_close_();
+    if (received == 0) {
+      if (arrived) {
+        PostStreamArrival();
       }
-    });
+      read_notifier_->setEnabled(false);
+      state_ = SocketState::Closing;
+      Post([this] {
+        if (on_close_) {
+          on_close_();
+        }
+      });
+      return;
+    }
+    if (stream_in_.size() + static_cast<std::size_t>(received) > kMaxQueuedBytes) {
+      continue;  // the reader is not keeping up; bytes are dropped
+    }
+    stream_in_.insert(stream_in_.end(), buffer.begin(), buffer.begin() + received);
+    arrived = true;
+  }
+  if (arrived) {
+    PostStreamArrival();
+  }
+}
+
+// Bytes that come in before the event is delivered join the burst it
+// announces.
+void WinsockControl::PostStreamArrival() {
+  if (stream_arrival_posted_) {
     return;
   }
-  if (stream_in_.size() + static_cast<std::size_t>(received) > kMaxQueuedBytes) {
-    return;  // the reader is not keeping up; bytes are dropped
-  }
-  stream_in_.insert(stream_in_.end(), buffer.begin(), buffer.begin() + received);
-  const auto bytes_total = static_cast<std::int32_t>(stream_in_.size());
-  Post([this, bytes_total] {
+  stream_arrival_posted_ = true;
+  Post([this] {
+    stream_arrival_posted_ = false;
     if (on_data_arrival_) {
-      on_data_arrival_(bytes_total);
+      on_data_arrival_(static_cast<std::int32_t>(stream_in_.size()));
     }
   });
 }

@@ -32,11 +32,14 @@ namespace wl::net {
 // in use), nothing is sent, the error handler (if any) hears AddressInUse,
 // State becomes Error and stays there, refusing SendData, until Close.
 //
-// TCP: Connect to RemoteHost:RemotePort (Connecting, then Connected and the
-// connect handler, or Error and the error handler); DataArrival after each
-// read with the number of buffered bytes; GetData hands out everything
-// buffered; when the peer closes, State becomes Closing and the close handler
-// runs.
+// TCP: Connect to RemoteHost:RemotePort without blocking (Connecting, then
+// Connected and the connect handler, or Error and the error handler when the
+// connection is refused or the host unreachable); RemoteHost must be four
+// decimal numbers, as names are not looked up. Nagle's delay is off, so each
+// SendData leaves at once. One DataArrival per burst of received bytes, with
+// the number of buffered bytes; GetData hands out everything buffered; when
+// the peer closes, State becomes Closing and the close handler runs. Close
+// works from any state.
 //
 // Handlers always run from the event loop, never inside a call of the
 // control, so they may Close and reopen it; Close drops the events that are
@@ -100,6 +103,7 @@ class WinsockControl {
   void OnReadable();
   void DrainDatagrams();
   void ReadStream();
+  void PostStreamArrival();
   void OnWritable();
   void FinishConnect();
   void FlushStream();
@@ -125,6 +129,7 @@ class WinsockControl {
   std::size_t queued_bytes_ = 0;
   std::vector<std::uint8_t> stream_in_;
   std::vector<std::uint8_t> stream_out_;
+  bool stream_arrival_posted_ = false;  // a DataArrival for the stream is on its way
   std::optional<Ipv4Address> last_sender_;
   std::string resolved_text_;
   std::optional<Ipv4Address> resolved_;

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -300,6 +302,26 @@ int RunInLanNamespace(int argc, char** argv, const std::function<int(int, char**
     return 1;
   }
   return body(argc, argv);
+}
+
+UdpCounters ReadUdpCounters() {
+  std::ifstream snmp("/proc/self/net/snmp");
+  std::string names;
+  std::string values;
+  UdpCounters counters;
+  while (std::getline(snmp, names) && std::getline(snmp, values)) {
+    if (!names.starts_with("Udp:")) continue;
+    std::istringstream name_list(names);
+    std::istringstream value_list(values);
+    std::string name;
+    std::string value;
+    while (name_list >> name && value_list >> value) {
+      if (name == "InDatagrams") counters.delivered = std::stoll(value);
+      if (name == "RcvbufErrors") counters.dropped = std::stoll(value);
+    }
+    break;
+  }
+  return counters;
 }
 
 }  // namespace wl::test

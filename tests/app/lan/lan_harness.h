@@ -48,5 +48,13 @@ pid_t SpawnInNamespace(const std::string& network_namespace, const std::vector<s
 bool RunIp(const std::vector<std::string>& arguments);
 // Runs a program (no shell) and returns its exit status, -1 when it could not run.
 int RunProgram(const std::vector<std::string>& argv);
+// UDP datagrams the kernel has delivered to sockets of this network
+// namespace so far, and those it dropped for a full receive buffer
+// (/proc/self/net/snmp); -1 when unknown.
+struct UdpCounters {
+  long long delivered = -1;
+  long long dropped = -1;
+};
+UdpCounters ReadUdpCounters();
 
 }  // namespace wl::test

@@ -87,6 +87,7 @@ LoggedDatagram ParseLine(const std::string& line) {
   entry.from_address = from.substr(0, colon);
   if (colon != std::string::npos) entry.from_port = std::stoi(from.substr(colon + 1));
   entry.to_address = Field(line, "to");
+  if (const std::string at = Field(line, "at"); !at.empty()) entry.at_us = std::stoll(at);
   entry.data = ParseHex(Field(line, "data"));
   return entry;
 }
@@ -101,6 +102,15 @@ void RunEventsFor(std::chrono::milliseconds duration) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+}
+
+bool RunEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!condition()) {
+    if (Clock::now() > deadline) return false;
+    RunEventsFor(std::chrono::milliseconds(2));
+  }
+  return true;
 }
 
 SimulatedDevice::SimulatedDevice() : SimulatedDevice(Options{}) {}

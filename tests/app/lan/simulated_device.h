@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct LoggedDatagram {
   int from_port = 0;
   std::string to_address;  // UDP: the address the datagram was sent to
   std::vector<std::uint8_t> data;
+  // When it was received (UDP: the kernel's time stamp), microseconds of the
+  // real-time clock.
+  long long at_us = 0;
 };
 
 // A simulated device (device_sim) in a network namespace of its own, joined
@@ -76,5 +80,7 @@ class SimulatedDevice {
 
 // Runs the thread's Qt events (if an application exists) for about the time given.
 void RunEventsFor(std::chrono::milliseconds duration);
+// Runs the thread's Qt events until the condition holds; false on timeout.
+bool RunEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
 }  // namespace wl::test

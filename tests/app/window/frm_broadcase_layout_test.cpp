@@ -5,10 +5,10 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <vector>
 
+#include "platform/ui/list_box.h"
 #include "platform/ui/stretched_image.h"
 #include "window_fixture.h"
 
@@ -168,8 +168,8 @@ TEST_F(LayoutTest, TextsFontsColoursAndLimits) {
   EXPECT_EQ(window->font().family(), QString::fromUtf8("細明體"));
   EXPECT_EQ(window->font().pixelSize(), 16);
   EXPECT_EQ(window->listIP()->font().family(), QStringLiteral("Arial Black"));
-  EXPECT_EQ(window->listIP()->count(), 0);
-  EXPECT_FALSE(window->listIP()->isSortingEnabled());
+  EXPECT_EQ(window->listIP()->ListCount(), 0);
+  EXPECT_FALSE(window->listIP()->Sorted());
   EXPECT_TRUE(window->txtGetIP()->font().bold());
   EXPECT_EQ(window->txtGetIP()->text(), QString());
   EXPECT_EQ(window->txtGetMAC()->font().family(), QStringLiteral("Arial Black"));

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lan_harness.h"
@@ -292,6 +293,80 @@ TEST_F(WinsockLan, TcpConnectWithoutListenerEndsInError) {
   ASSERT_TRUE(WaitUntil([&] { return !errors_.empty(); }, 5s));
   EXPECT_EQ(errors_.front(), static_cast<std::int32_t>(SocketError::ConnectionRefused));
   EXPECT_FALSE(socket.SendData(Bytes{1}));
+}
+
+// A control connected over TCP to the device's port 102.
+void ConnectTcp(WinsockControl& socket, const std::string& host) {
+  socket.SetProtocol(SocketProtocol::Tcp);
+  socket.SetRemoteHost(host);
+  socket.SetRemotePort(102);
+  socket.SetLocalPort(0);
+  socket.Connect();
+}
+
+// A burst larger than one read of the control still raises one DataArrival.
+TEST_F(WinsockLan, TcpBurstRaisesOneDataArrivalAndGetDataHandsItOutWhole) {
+  UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  ASSERT_TRUE(listener.Valid());
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  local.sin_port = htons(102);
+  ASSERT_EQ(::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local), 0);
+  ASSERT_EQ(::listen(listener.Get(), 1), 0);
+  WinsockControl socket;
+  Watch(socket);
+  ConnectTcp(socket, "127.0.0.1");
+  UniqueFd peer(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+  ASSERT_TRUE(peer.Valid());
+  ASSERT_TRUE(WaitUntil([&] { return socket.State() == SocketState::Connected; }, 5s));
+
+  Bytes burst(100000);
+  for (std::size_t i = 0; i < burst.size(); ++i) burst[i] = static_cast<std::uint8_t>(i * 7);
+  ASSERT_EQ(::send(peer.Get(), burst.data(), burst.size(), 0), static_cast<ssize_t>(burst.size()));
+  std::this_thread::sleep_for(100ms);  // the whole burst waits in the kernel before the control looks
+  ASSERT_TRUE(WaitUntil([&] { return socket.BytesReceived() == static_cast<std::int32_t>(burst.size()); }, 5s))
+      << socket.BytesReceived();
+  RunEventsFor(50ms);
+  EXPECT_EQ(arrivals_, std::vector<std::int32_t>{static_cast<std::int32_t>(burst.size())});
+  Bytes received;
+  ASSERT_TRUE(socket.GetData(received));
+  EXPECT_EQ(received, burst);
+  EXPECT_FALSE(socket.GetData(received));
+  EXPECT_TRUE(received.empty());
+}
+
+TEST_F(WinsockLan, TcpCloseWorksFromEveryState) {
+  SimulatedDevice device({.arguments = {"--tcp-port", "102", "--tcp-service", "--tcp-close-after", "1"}});
+  ASSERT_TRUE(device.Started()) << device.Error();
+  WinsockControl socket;
+  Watch(socket);
+  int closes = 0;
+  socket.SetCloseHandler([&] { ++closes; });
+
+  ConnectTcp(socket, "10.77.0.250");  // nobody there: stays connecting while the address resolves
+  EXPECT_EQ(socket.State(), SocketState::Connecting);
+  socket.Close();
+  EXPECT_EQ(socket.State(), SocketState::Closed);
+
+  ConnectTcp(socket, device.Address());
+  ASSERT_TRUE(WaitUntil([&] { return socket.State() == SocketState::Connected; }, 5s));
+  ASSERT_TRUE(socket.SendData(Bytes{0x8F, 0x05, 0xB5, 0x00, 0x01, 0x4B, 0x01}));
+  ASSERT_TRUE(WaitUntil([&] { return socket.State() == SocketState::Closing; }, 5s));
+  ASSERT_TRUE(WaitUntil([&] { return closes == 1; }, 5s));
+  EXPECT_FALSE(socket.SendData(Bytes{1})) << "nothing goes out on a closing connection";
+  socket.Close();
+  EXPECT_EQ(socket.State(), SocketState::Closed);
+
+  ConnectTcp(socket, "not.a.number");
+  EXPECT_EQ(socket.State(), SocketState::Error) << "names are not looked up";
+  socket.Close();
+  EXPECT_EQ(socket.State(), SocketState::Closed);
+  socket.SetProtocol(SocketProtocol::Udp);
+  EXPECT_EQ(socket.Protocol(), SocketProtocol::Udp) << "a closed control takes the other protocol";
+  RunEventsFor(3500ms);  // past the time the first connect would have failed
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(socket.State(), SocketState::Closed);
 }
 
 TEST_F(WinsockLan, PropertiesThatNeedAClosedSocketAreRefusedWhileOpen) {
