@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the enhanced-metafile loader and player, as they
-// come, behind a sound header (eight handles), and framed as records.
+// come and framed as records behind a sound header (eight handles).
 #include <cstddef>
 #include <cstdint>
 

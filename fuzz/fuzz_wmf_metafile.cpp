@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the Windows-metafile loader and player, as they
-// come, behind a placeable header (eight objects), and framed as records.
+// come and framed as records behind a placeable header (eight objects).
 #include <cstddef>
 #include <cstdint>
 #include <iterator>

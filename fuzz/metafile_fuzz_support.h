@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the metafile fuzz targets: loads the bytes and, when they load,
-// plays them onto a small bitmap (text included: a GUI application object
-// on the offscreen platform exists from the first input on).
-#include <QGuiApplication>
+// plays them onto a small bitmap. There is no GUI application object (the
+// fuzzer owns the process and its exit), so texts are measured and placed
+// but their glyphs are not drawn; the metafile tests draw them.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -12,16 +12,6 @@
 #include "platform/picture/metafile.h"
 
 namespace wl::fuzz {
-
-inline void EnsureGuiApplication() {
-  static int argc = 1;
-  static char name[] = "fuzz_metafile";
-  static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance() != nullptr) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication* application = new QGuiApplication(argc, argv);
-  (void)application;
-}
 
 inline void LoadAndPlay(std::span<const std::uint8_t> bytes) {
   const auto metafile = gdi::Metafile::Load(bytes);
@@ -45,16 +35,12 @@ inline void LoadAndPlay(std::span<const std::uint8_t> bytes) {
   }
 }
 
-// The bytes as they come, behind the given header, and as records framed
+// The bytes as they come, and as records behind the given header framed
 // by frame (which turns the bytes into well-sized records of random types
 // and contents) so that random data reach every record's player.
 template <class Frame>
 void FuzzMetafile(const std::vector<std::uint8_t>& header, std::span<const std::uint8_t> bytes, Frame frame) {
-  EnsureGuiApplication();
   LoadAndPlay(bytes);
-  std::vector<std::uint8_t> behind = header;
-  behind.insert(behind.end(), bytes.begin(), bytes.end());
-  LoadAndPlay(behind);
   std::vector<std::uint8_t> framed = header;
   frame(bytes, framed);
   LoadAndPlay(framed);

@@ -11,10 +11,11 @@ namespace {
 
 // Larger first images are refused: 64 M pixels, as for the other decoders.
 constexpr std::int64_t kMaxGifPixels = std::int64_t{1} << 26;
-// One LZW code of at least 3 bits stands for at most 4096 pixels, so a
-// byte of image data can describe no more than about 11000 pixels; an image
-// claiming more than that of the bytes left cannot be real.
-constexpr std::int64_t kMaxPixelsPerDataByte = 11000;
+// An LZW code stands for at most 4096 pixels, and only once the code table
+// has grown to 12-bit codes, so a byte of image data describes no more than
+// 8 / 12 x 4096 pixels; an image claiming more than that of the bytes left
+// cannot be real.
+constexpr std::int64_t kMaxPixelsPerDataByte = 2731;
 
 struct MemoryReader {
   std::span<const std::uint8_t> bytes;
@@ -89,20 +90,20 @@ std::vector<std::int32_t> RowOrder(std::int32_t height, bool interlaced) {
 // block structure intact (an early end code, or the codes running out): the
 // pixels not given keep the fill index. Running out of bytes altogether is a
 // cut-off file and fails.
-bool ReadRows(GifFileType* gif, Bitmap& bitmap) {
-  const std::int32_t width = bitmap.Width();
+// Every row read (in part or whole) must hold only indexes of the table;
+// the rows never reached hold the fill index.
+bool ReadRows(GifFileType* gif, Bitmap& bitmap, std::size_t entries) {
+  const auto width = static_cast<std::size_t>(bitmap.Width());
+  const auto withinTable = [&](std::int32_t y) {
+    const auto row = bitmap.Row(y).first(width);
+    return std::none_of(row.begin(), row.end(), [entries](std::uint8_t i) { return i >= entries; });
+  };
   for (const std::int32_t y : RowOrder(bitmap.Height(), gif->Image.Interlace)) {
-    if (DGifGetLine(gif, bitmap.Row(y).data(), width) == GIF_ERROR) {
-      return gif->Error == D_GIF_ERR_EOF_TOO_SOON || gif->Error == D_GIF_ERR_IMAGE_DEFECT;
+    if (DGifGetLine(gif, bitmap.Row(y).data(), static_cast<int>(width)) == GIF_ERROR) {
+      const bool shortData = gif->Error == D_GIF_ERR_EOF_TOO_SOON || gif->Error == D_GIF_ERR_IMAGE_DEFECT;
+      return shortData && withinTable(y);
     }
-  }
-  return true;
-}
-
-bool IndexesWithinTable(const Bitmap& bitmap, std::size_t entries) {
-  for (std::int32_t y = 0; y < bitmap.Height(); ++y) {
-    const auto row = bitmap.Row(y).first(static_cast<std::size_t>(bitmap.Width()));
-    if (std::any_of(row.begin(), row.end(), [entries](std::uint8_t i) { return i >= entries; })) return false;
+    if (!withinTable(y)) return false;
   }
   return true;
 }
@@ -135,8 +136,7 @@ std::unique_ptr<Bitmap> DecodeFirstImage(GifFileType* gif, const MemoryReader& r
   const bool fillTransparent = setting.transparentIndex >= 0 && static_cast<std::size_t>(setting.transparentIndex) < entries;
   const auto fill = static_cast<std::uint8_t>(fillTransparent ? setting.transparentIndex : 0);
   std::fill(bitmap->Bits().begin(), bitmap->Bits().end(), fill);
-  if (!ReadRows(gif, *bitmap)) return nullptr;
-  if (!IndexesWithinTable(*bitmap, entries)) return nullptr;
+  if (!ReadRows(gif, *bitmap, entries)) return nullptr;
   bitmap->Palette() = PaletteOf(*map);
   return bitmap;
 }

@@ -356,6 +356,29 @@ void MetafileCanvas::ClipToPath(std::uint32_t mode) {
   CombineClip(region, mode | 0x100);
 }
 
+const QFont& MetafileCanvas::TargetFont(double pixels) {
+  const int size = std::clamp(static_cast<int>(std::lround(std::min(pixels, 1e6))), 1, kMaxFontPixels);
+  const MetafileFont& f = state_.font;
+  FontKey key{f.face, f.height > 0, size, f.weight, f.italic, f.underline, f.strikeOut};
+  if (fontKey_ && *fontKey_ == key) return font_;
+  QFont font(f.face.isEmpty() ? QStringLiteral("Arial") : f.face);
+  font.setPixelSize(size);
+  if (f.height > 0) {  // a cell height: ascent plus descent
+    const QFontMetricsF cell(font);
+    const double cellHeight = cell.ascent() + cell.descent();
+    if (cellHeight > 0) font.setPixelSize(std::clamp(static_cast<int>(std::lround(pixels * size / cellHeight)), 1, kMaxFontPixels));
+  }
+  font.setWeight(static_cast<QFont::Weight>(std::clamp(f.weight == 0 ? 400 : f.weight, 1, 1000)));
+  font.setItalic(f.italic);
+  font.setUnderline(f.underline);
+  font.setStrikeOut(f.strikeOut);
+  font.setStyleStrategy(QFont::NoAntialias);
+  font.setKerning(false);
+  fontKey_ = std::move(key);
+  font_ = font;
+  return font_;
+}
+
 void MetafileCanvas::Text(QPointF logical, const QString& text, std::span<const double> advances,
                           std::uint32_t options, const std::optional<QRectF>& rectangle) {
   constexpr std::uint32_t kOpaque = 2;
@@ -374,22 +397,10 @@ void MetafileCanvas::Text(QPointF logical, const QString& text, std::span<const 
   InstallFontSubstitutions();
   const double scaleY = std::hypot(t.m21(), t.m22());
   const double scaleX = std::hypot(t.m11(), t.m12());
-  QFont font(state_.font.face.isEmpty() ? QStringLiteral("Arial") : state_.font.face);
   const double logicalHeight = state_.font.height == 0 ? 12.0 : std::abs(state_.font.height);
-  double pixels = logicalHeight * scaleY;
+  const double pixels = logicalHeight * scaleY;
   if (!std::isfinite(pixels)) return;
-  font.setPixelSize(std::clamp(static_cast<int>(std::lround(std::min(pixels, 1e6))), 1, kMaxFontPixels));
-  if (state_.font.height > 0) {  // a cell height: ascent plus descent
-    const QFontMetricsF cell(font);
-    const double cellHeight = cell.ascent() + cell.descent();
-    if (cellHeight > 0) font.setPixelSize(std::clamp(static_cast<int>(std::lround(pixels * font.pixelSize() / cellHeight)), 1, kMaxFontPixels));
-  }
-  font.setWeight(static_cast<QFont::Weight>(std::clamp(state_.font.weight == 0 ? 400 : state_.font.weight, 1, 1000)));
-  font.setItalic(state_.font.italic);
-  font.setUnderline(state_.font.underline);
-  font.setStrikeOut(state_.font.strikeOut);
-  font.setStyleStrategy(QFont::NoAntialias);
-  font.setKerning(false);
+  const QFont& font = TargetFont(pixels);
   const QFontMetricsF metrics(font);
 
   std::vector<double> offsets;  // pen position of each character, pixels along the baseline

@@ -3,6 +3,7 @@
 // device context as metafile records change it, and drawing through Qt's
 // raster engine into a scratch copy of the target. Only the pixels a record
 // paints go back to the target, with their fourth byte 0.
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -144,6 +145,9 @@ class MetafileCanvas {
  private:
   QPainterPath ToTarget(const QPainterPath& logical) const;
   QPen TargetPen() const;
+  // The font engine's font for the selected font at pixels per em (or per
+  // cell), kept while the next texts use the same.
+  const QFont& TargetFont(double pixels);
   QBrush TargetBrush(const MetafileBrush& brush) const;
   void PrepareClip();
   bool Skips() const;
@@ -165,6 +169,16 @@ class MetafileCanvas {
   QPainterPath finishedPath_;
   bool painted_ = false;
   bool finished_ = false;
+  struct FontKey {
+    QString face;
+    bool cellHeight = false;
+    int pixels = 0;
+    int weight = 0;
+    bool italic = false, underline = false, strikeOut = false;
+    bool operator==(const FontKey&) const = default;
+  };
+  std::optional<FontKey> fontKey_;
+  QFont font_;
 };
 
 }  // namespace wl::gdi
