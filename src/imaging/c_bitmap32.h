@@ -12,6 +12,10 @@
 #include "platform/picture/picture.h"
 #include "platform/resource/resource.h"
 
+namespace wl::ui {
+class MessageBoxes;
+}
+
 namespace wl::imaging {
 
 // One image as a 32-bit bottom-up DIB section with premultiplied alpha
@@ -84,6 +88,17 @@ class cBitmap32 {
   bool Render(gdi::DeviceContext* destinationDC, std::int32_t X, std::int32_t Y, std::int32_t&& dX,
               std::int32_t dY, std::int32_t Opacity = 100);
   bool Render(gdi::DeviceContext* destinationDC, std::int32_t X = 0, std::int32_t Y = 0);
+
+  // Writes the image as an uncompressed 32-bit BMP, pixels as held. An
+  // existing file is replaced only once the new one is complete; with
+  // PromptOverwrite the user is asked first through messageBoxes (without
+  // message boxes the question counts as answered No). False for an empty
+  // name, no image, the answer No or a failed write.
+  bool SaveToFile(const std::string& FileName, bool PromptOverwrite = true,
+                  ui::MessageBoxes* messageBoxes = nullptr) const;
+  // The whole BMP file into outStream; false without an image (outStream
+  // unchanged) or when the image is too large (outStream emptied).
+  bool SaveToStream(std::vector<std::uint8_t>& outStream) const;
 
   // Package-internal: for the readers and writers of the image library.
   void SetOriginalFormat(std::span<const std::uint8_t> bytes);

@@ -11,6 +11,7 @@
 #include "imaging/c_bitmap32.h"
 #include "imaging/image_types.h"
 #include "imaging/mdl_gdi.h"
+#include "imaging/utf16_text.h"
 #include "platform/dynlib/dynlib.h"
 #include "platform/file/file.h"
 #include "platform/gdiplus/gdiplus_flat.h"
@@ -37,37 +38,6 @@ std::uint32_t ReadBig32(const std::uint8_t* p) {
 }
 
 bool TypeIs(const std::uint8_t* type, const char (&name)[5]) { return std::memcmp(type, name, 4) == 0; }
-
-std::u16string Utf16FromUtf8(const std::string& text) {
-  std::u16string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::uint32_t cp = c;
-    std::size_t extra = 0;
-    if (c >= 0xF0) {
-      cp = c & 0x07U;
-      extra = 3;
-    } else if (c >= 0xE0) {
-      cp = c & 0x0FU;
-      extra = 2;
-    } else if (c >= 0xC0) {
-      cp = c & 0x1FU;
-      extra = 1;
-    }
-    ++i;
-    for (std::size_t k = 0; k < extra && i < text.size(); ++k, ++i) {
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3FU);
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
-  return out;
-}
 
 bool ReadFully(const file::BinaryFile& file, std::uint64_t at, std::span<std::uint8_t> out) {
   return file.ReadAt(static_cast<std::int64_t>(at), out) == static_cast<std::int64_t>(out.size());

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "imaging/inflate_decoder.h"
@@ -11,6 +12,9 @@
 
 namespace wl::mem {
 class Stream;
+}
+namespace wl::gdiplus {
+struct GpClsid;
 }
 
 namespace wl::imaging {
@@ -28,6 +32,10 @@ class cPNGparser {
   bool LoadStream(std::span<const std::uint8_t> Stream, cBitmap32& dibClass, std::int32_t streamOffset = 0,
                   std::int32_t streamLength = 0);
   bool LoadFile(const std::string& FileName, cBitmap32& dibClass);
+  // Writes cHost's image as PNG through GDI+: to the file FileName, or with
+  // an empty name into outStream (replaced by the PNG bytes). False without
+  // an image, without GDI+ or when GDI+ cannot write it.
+  bool SaveTo(const std::string& FileName, std::vector<std::uint8_t>& outStream, const cBitmap32& cHost);
 
   // Inflates the zlib stream in input into output, writing only below
   // expectedSize (and output's size). True when every block decoded.
@@ -41,6 +49,12 @@ class cPNGparser {
   static std::unique_ptr<mem::Stream> StreamFromBytes(std::span<const std::uint8_t> bytes, std::int32_t first);
 
  private:
+  // The PNG writer's GDI+ calls.
+  static std::int32_t GetEncoderClsid(const dynlib::Library* gdiplus, std::u16string_view mimeType,
+                                      gdiplus::GpClsid& clsid);
+  static std::u16string WideStringFromPointer(const char16_t* text);
+  static bool StreamToBytes(const mem::Stream* stream, std::vector<std::uint8_t>& bytes);
+
   // Inflate that also tells how many bytes it wrote.
   bool InflateInto(std::span<std::uint8_t> output, std::span<const std::uint8_t> input, std::int32_t expectedSize,
                    bool variant64, std::size_t& written);

@@ -126,4 +126,33 @@ TEST_F(DecodeImageTest, PngOnEveryRouteOfWithout) {
   }
 }
 
+// The loaded image written as BMP (an existing file replaced without a
+// question) and as PNG, each decoding to the same straight pixels.
+TEST_F(DecodeImageTest, SavesAsBmpAndPngAfterTheLoad) {
+  const auto bmp = wl::test::BuildBmp(wl::test::Bmp32(2, {0x80C86432, 0xFF0000FF, 0x00000000, 0xFFFFFFFF}, false));
+  const std::string file = WriteFile("alpha.bmp", bmp);
+  const std::string bmpOut = WriteFile("out.bmp", {'o', 'l', 'd'});
+  std::filesystem::permissions(bmpOut, std::filesystem::perms::owner_read);
+  const ToolRun run = Decode(file + " --rgba " + Path("in.rgba") + " --save-bmp " + bmpOut + " --save-png " +
+                             Path("out.png"));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Slurp(bmpOut).size(), 54u + 16u);
+  const ToolRun fromBmp = Decode(bmpOut + " --rgba " + Path("bmp.rgba"));
+  const ToolRun fromPng = Decode(Path("out.png") + " --without gdiplus --rgba " + Path("png.rgba"));
+  EXPECT_EQ(fromBmp.out, "2 2 7 1\n") << "read back as premultiplied";
+  EXPECT_EQ(fromPng.out, "2 2 10 1\n");
+  EXPECT_EQ(Slurp(Path("bmp.rgba")), Slurp(Path("in.rgba")));
+  EXPECT_EQ(Slurp(Path("png.rgba")), Slurp(Path("in.rgba")));
+}
+
+TEST_F(DecodeImageTest, FailedSaveGivesOne) {
+  const std::string file = WriteFile("plain.png", kRgbPng);
+  const ToolRun noGdiPlus = Decode(file + " --without gdiplus --save-png " + Path("out.png"));
+  EXPECT_EQ(noGdiPlus.exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(Path("out.png")));
+  EXPECT_EQ(Decode(file + " --save-bmp " + Path("missing/out.bmp")).exitCode, 1);
+  EXPECT_EQ(Decode(file + " --save-bmp").exitCode, 2);
+  EXPECT_EQ(Decode(file + " --save-png").exitCode, 2);
+}
+
 }  // namespace

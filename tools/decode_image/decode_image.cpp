@@ -1,12 +1,14 @@
-// decode_image FILE [--size N] [--stream] [--rgba OUT] [--without LIBS]
+// decode_image FILE [--size N] [--stream] [--rgba OUT] [--save-bmp OUT] [--save-png OUT] [--without LIBS]
 //
 // --without gdiplus, zlib or gdiplus,zlib hides those optional libraries, so
 // the PNG reader takes the route it takes when they are not installed.
 // Loads FILE through the image library, prints "WIDTH HEIGHT IMAGETYPE ALPHA"
 // and with --rgba writes the pixels as straight RGBA, 8 bits a channel, top
 // row first, no header (alpha 255 everywhere when the image has no alpha).
-// Exit 0 when an image was loaded, 1 when none was (the reason on stderr),
-// 2 for bad arguments.
+// --save-bmp writes the loaded image as a 32-bit BMP (replacing OUT without
+// asking), --save-png as PNG through GDI+.
+// Exit 0 when an image was loaded (and written), 1 when none was or a write
+// failed (the reason on stderr), 2 for bad arguments.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "imaging/c_bitmap32.h"
+#include "imaging/c_png_parser.h"
 #include "platform/dynlib/dynlib.h"
 #include "platform/file/file.h"
 
@@ -34,6 +37,8 @@ struct Options {
   std::int32_t size = 0;  // wanted icon size in pixels, 0 for the reader's choice
   bool stream = false;    // load from a byte array rather than by the file name
   std::optional<std::string> rgbaOut;
+  std::optional<std::string> bmpOut;
+  std::optional<std::string> pngOut;
   std::vector<std::string> hidden;  // library names for platform/dynlib
 };
 
@@ -80,6 +85,10 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
       options.hidden = std::move(*hidden);
     } else if (arg == "--rgba" && hasValue) {
       options.rgbaOut = argv[++i];
+    } else if (arg == "--save-bmp" && hasValue) {
+      options.bmpOut = argv[++i];
+    } else if (arg == "--save-png" && hasValue) {
+      options.pngOut = argv[++i];
     } else if (!arg.starts_with("--") && !haveFile) {
       options.file = arg;
       haveFile = true;
@@ -136,6 +145,17 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
   return static_cast<bool>(out);
 }
 
+// The writes asked for; the first that fails, or nothing.
+std::optional<std::string> SaveImage(const Options& options, const cBitmap32& image) {
+  if (options.rgbaOut && !WriteFile(*options.rgbaOut, StraightRgba(image))) return "cannot write " + *options.rgbaOut;
+  if (options.bmpOut && !image.SaveToFile(*options.bmpOut, false)) return "cannot write " + *options.bmpOut;
+  std::vector<std::uint8_t> unused;
+  if (options.pngOut && !wl::imaging::cPNGparser().SaveTo(*options.pngOut, unused, image)) {
+    return "cannot write " + *options.pngOut;
+  }
+  return std::nullopt;
+}
+
 void PrintSummary(const cBitmap32& image) {
   std::cout << image.Width() << ' ' << image.Height() << ' ' << image.ImageType() << ' ' << (image.Alpha() ? 1 : 0)
             << '\n';
@@ -146,7 +166,8 @@ void PrintSummary(const cBitmap32& image) {
 int main(int argc, char** argv) {
   const std::optional<Options> options = ParseArguments(argc, argv);
   if (!options) {
-    std::cerr << "usage: decode_image FILE [--size N] [--stream] [--rgba OUT] [--without gdiplus|zlib|gdiplus,zlib]\n";
+    std::cerr << "usage: decode_image FILE [--size N] [--stream] [--rgba OUT] [--save-bmp OUT] [--save-png OUT]"
+                 " [--without gdiplus|zlib|gdiplus,zlib]\n";
     return kBadArguments;
   }
   wl::dynlib::SetHiddenLibraries(options->hidden);
@@ -156,8 +177,8 @@ int main(int argc, char** argv) {
     return kNoImage;
   }
   PrintSummary(image);
-  if (options->rgbaOut && !WriteFile(*options->rgbaOut, StraightRgba(image))) {
-    std::cerr << "decode_image: cannot write " << *options->rgbaOut << '\n';
+  if (const auto failure = SaveImage(*options, image)) {
+    std::cerr << "decode_image: " << *failure << '\n';
     return kNoImage;
   }
   return kLoaded;

@@ -27,7 +27,8 @@ std::uint32_t GetFileAttributesA(const std::string& path) {
   std::uint32_t attributes = S_ISDIR(info->st_mode) ? kAttributeDirectory : kAttributeArchive;
   const std::string name = std::filesystem::path(path).filename().string();
   if (!name.empty() && name[0] == '.' && name != "." && name != "..") attributes |= kAttributeHidden;
-  if (::access(path.c_str(), W_OK) != 0) attributes |= kAttributeReadOnly;
+  const bool noWriteBits = (info->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  if (noWriteBits || ::access(path.c_str(), W_OK) != 0) attributes |= kAttributeReadOnly;
   return attributes;
 }
 

@@ -19,7 +19,8 @@ inline constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFFu;
 
 // The attributes of the file or directory at path, kInvalidFileAttributes
 // when there is none. A name whose last part starts with a dot is hidden; a
-// file the user cannot write is read-only; every other file is archive.
+// file without write permission for anyone, or one the user cannot write, is
+// read-only; every other file is archive.
 std::uint32_t GetFileAttributesA(const std::string& path);
 
 // True when path names an existing file (not a directory), whatever its

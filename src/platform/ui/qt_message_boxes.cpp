@@ -49,8 +49,20 @@ MessageResult FromQt(int button, MessageButtons buttons) {
 
 MessageResult QtMessageBoxes::Show(const std::string& text, MessageButtons buttons, MessageIcon icon,
                                    const std::string& title) {
+  return ShowWithDefault(text, buttons, icon, title, MessageDefaultButton::First);
+}
+
+MessageResult QtMessageBoxes::ShowWithDefault(const std::string& text, MessageButtons buttons, MessageIcon icon,
+                                              const std::string& title, MessageDefaultButton defaultButton) {
   QWidget* parent = parent_ != nullptr ? parent_ : QApplication::activeWindow();
   QMessageBox box(ToQt(icon), QString::fromStdString(title), QString::fromStdString(text), ToQt(buttons), parent);
+  if (defaultButton == MessageDefaultButton::Second) {
+    switch (buttons) {
+      case MessageButtons::OkCancel: box.setDefaultButton(QMessageBox::Cancel); break;
+      case MessageButtons::YesNo: box.setDefaultButton(QMessageBox::No); break;
+      case MessageButtons::Ok: break;
+    }
+  }
   return FromQt(box.exec(), buttons);
 }
 

@@ -14,6 +14,8 @@ class QtMessageBoxes final : public MessageBoxes {
   explicit QtMessageBoxes(QWidget* parent = nullptr) : parent_(parent) {}
   MessageResult Show(const std::string& text, MessageButtons buttons, MessageIcon icon,
                      const std::string& title) override;
+  MessageResult ShowWithDefault(const std::string& text, MessageButtons buttons, MessageIcon icon,
+                                const std::string& title, MessageDefaultButton defaultButton) override;
 
  private:
   QWidget* parent_;

@@ -16,10 +16,13 @@ class RecordingMessageBoxes final : public MessageBoxes {
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::None;
     std::string title;
+    MessageDefaultButton defaultButton = MessageDefaultButton::First;
   };
 
   MessageResult Show(const std::string& text, MessageButtons buttons, MessageIcon icon,
                      const std::string& title) override;
+  MessageResult ShowWithDefault(const std::string& text, MessageButtons buttons, MessageIcon icon,
+                                const std::string& title, MessageDefaultButton defaultButton) override;
 
   void QueueAnswer(MessageResult answer) { answers_.push_back(answer); }
   void SetDefaultAnswer(MessageResult answer) { defaultAnswer_ = answer; }
