@@ -120,7 +120,7 @@ TEST(GifTest, LocalTableWinsAndGivesTheColoursUnderTransparency) {
     };
     EXPECT_EQ(colour(1, 0), (std::array<std::uint8_t, 3>{0x30, 0x20, 0x10})) << transparent;
     EXPECT_EQ(colour(0, 0), (std::array<std::uint8_t, 3>{255, 255, 255})) << transparent;
-    if (transparent) EXPECT_EQ(PixelAt(l, 2, 0), kClear);
+    if (transparent) { EXPECT_EQ(PixelAt(l, 2, 0), kClear); }
   }
 }
 

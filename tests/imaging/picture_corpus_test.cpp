@@ -102,8 +102,8 @@ TEST_P(PictureCorpusTest, LoadsThroughThePictureFallback) {
   ASSERT_NE(image.Handle(), nullptr) << e.file << " must load";
   EXPECT_EQ(image.ImageType(), e.type);
   // The HIMETRIC size of the header, rounded twice, may land one pixel off.
-  if (e.width >= 0) EXPECT_NEAR(image.Width(), e.width, 1) << e.file;
-  if (e.height >= 0) EXPECT_NEAR(image.Height(), e.height, 1) << e.file;
+  if (e.width >= 0) { EXPECT_NEAR(image.Width(), e.width, 1) << e.file; }
+  if (e.height >= 0) { EXPECT_NEAR(image.Height(), e.height, 1) << e.file; }
   if (e.type == ImageTypeMetafile || e.type == ImageTypeEnhMetafile) {
     bool anyTransparent = false;
     const auto pixels = image.Pixels();

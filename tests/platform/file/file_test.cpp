@@ -41,7 +41,7 @@ TEST_F(FileTest, AttributesOfFilesAndDirectories) {
   EXPECT_FALSE(FileExists(dir_.string())) << "a directory is no file";
   ::chmod(plain.c_str(), 0444);
   EXPECT_TRUE(FileExists(plain)) << "read-only files count";
-  if (::geteuid() != 0) EXPECT_EQ(GetFileAttributesA(plain) & kAttributeReadOnly, kAttributeReadOnly);
+  if (::geteuid() != 0) { EXPECT_EQ(GetFileAttributesA(plain) & kAttributeReadOnly, kAttributeReadOnly); }
 }
 
 TEST_F(FileTest, LengthAndBinaryRead) {

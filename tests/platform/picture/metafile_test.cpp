@@ -102,8 +102,8 @@ TEST(Metafile, PaintedPixelsGetAlphaZeroAndTheBackgroundKeepsItsBytes) {
         const std::uint32_t pixel = surface.bitmap->Pixel(x, y);
         const bool inside = x >= 21 && x < 59 && y >= 31 && y < 69;
         const bool outside = x < 19 || x > 61 || y < 29 || y > 71;
-        if (inside) EXPECT_EQ(pixel, PixelFromColour(colour, 0)) << x << "," << y;
-        if (outside) EXPECT_EQ(pixel, kBackground) << x << "," << y;
+        if (inside) { EXPECT_EQ(pixel, PixelFromColour(colour, 0)) << x << "," << y; }
+        if (outside) { EXPECT_EQ(pixel, kBackground) << x << "," << y; }
         if ((pixel >> 24) == 0) ++painted;
       }
     }
@@ -199,7 +199,7 @@ TEST(Metafile, CutShortOrFoldedHeadersGiveNothing) {
       }
       // An enhanced metafile needs its end record; a Windows metafile cut
       // between records plays what it has.
-      if (std::string(name).ends_with(".emf")) EXPECT_EQ(metafile, nullptr) << name << " " << length;
+      if (std::string(name).ends_with(".emf")) { EXPECT_EQ(metafile, nullptr) << name << " " << length; }
     }
   }
   auto emf = RectangleEmf(0);
