@@ -226,6 +226,10 @@ TEST(FrontEndTest, ResourcesCompiledIntoTheProgram) {
   EXPECT_EQ(image.Width(), 127);
   EXPECT_FALSE(image.LoadPicture_Resource(8, 0, &module));
   EXPECT_EQ(image.Handle(), nullptr);
+  EXPECT_TRUE(image.LoadPicture_Resource(3, 1, &module));  // picture kind 1: an icon
+  EXPECT_EQ(image.ImageType(), ImageTypeIcon);
+  EXPECT_EQ(image.Width(), 32);
+  EXPECT_FALSE(image.LoadPicture_Resource(3, 2, &module));  // no cursor of that number
   EXPECT_FALSE(image.LoadPicture_Resource(std::string("LOGO"), std::string("IMAGES")));  // not in the program's module
   EXPECT_FALSE(image.LoadPicture_Resource(std::string("LOGO"), std::string("IMAGES"), &module, 0, 0, 0, 20));
 }
