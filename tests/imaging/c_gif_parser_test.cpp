@@ -8,6 +8,7 @@
 
 #include "imaging/c_gif_parser.h"
 #include "support/gif_builder.h"
+#include "support/loaded_image.h"
 
 namespace wl::imaging {
 namespace {
@@ -15,29 +16,14 @@ namespace {
 const std::vector<std::uint32_t> kGlobal{0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
 const std::vector<std::uint8_t> kIndexes{0, 1, 2, 3, 3, 2};  // 3 x 2, top row first
 
-struct Loaded {
-  bool result = false;
-  std::int32_t width = 0, height = 0, type = 0;
-  bool alpha = false;
-  std::vector<std::uint8_t> pixels;
-};
+using Loaded = test::LoadedImage;
+using test::PixelAt;
 
 Loaded Load(const std::vector<std::uint8_t>& bytes, std::int32_t offset = 0) {
   cBitmap32 image;
-  Loaded out;
-  out.result = cGIFparser().LoadStream(bytes, image, offset, static_cast<std::int32_t>(bytes.size()) - offset);
-  out.width = image.Width();
-  out.height = image.Height();
-  out.type = image.ImageType();
-  out.alpha = image.Alpha();
-  out.pixels.assign(image.Pixels().begin(), image.Pixels().end());
-  return out;
-}
-
-// Blue, green, red, alpha of a pixel counted from the top-left corner.
-std::array<std::uint8_t, 4> PixelAt(const Loaded& l, std::int32_t x, std::int32_t y) {
-  const std::size_t at = (static_cast<std::size_t>(l.height - 1 - y) * l.width + x) * 4;
-  return {l.pixels[at], l.pixels[at + 1], l.pixels[at + 2], l.pixels[at + 3]};
+  const bool result =
+      cGIFparser().LoadStream(bytes, image, offset, static_cast<std::int32_t>(bytes.size()) - offset);
+  return test::Capture(result, image);
 }
 
 constexpr std::array<std::uint8_t, 4> kBlack{0, 0, 0, 255};

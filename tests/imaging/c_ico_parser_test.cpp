@@ -12,6 +12,7 @@
 #include "imaging/c_ico_parser.h"
 #include "platform/gdi/gdi.h"
 #include "support/ico_builder.h"
+#include "support/loaded_image.h"
 
 namespace wl::imaging {
 namespace {
@@ -81,29 +82,14 @@ test::IcoEntrySpec PngEntry(std::int32_t width, std::int32_t height, std::uint32
   return {static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(height), 0, PngBytes(width, height, argb)};
 }
 
-struct Loaded {
-  bool result = false;
-  std::int32_t width = 0, height = 0, type = 0;
-  bool alpha = false;
-  std::vector<std::uint8_t> pixels;  // premultiplied BGRA, bottom row first
-};
+using Loaded = test::LoadedImage;
+using test::PixelAt;
 
 Loaded Load(const std::vector<std::uint8_t>& bytes, std::int32_t want = 32, std::int32_t offset = 0) {
   cBitmap32 image;
   std::int32_t length = static_cast<std::int32_t>(bytes.size()) - offset;
-  Loaded out;
-  out.result = cICOparser().LoadStream(bytes, want, want, image, offset, length);
-  out.width = image.Width();
-  out.height = image.Height();
-  out.type = image.ImageType();
-  out.alpha = image.Alpha();
-  out.pixels.assign(image.Pixels().begin(), image.Pixels().end());
-  return out;
-}
-
-std::array<std::uint8_t, 4> PixelAt(const Loaded& l, std::int32_t x, std::int32_t yFromTop) {
-  const std::size_t at = (static_cast<std::size_t>(l.height - 1 - yFromTop) * l.width + x) * 4;
-  return {l.pixels[at], l.pixels[at + 1], l.pixels[at + 2], l.pixels[at + 3]};
+  const bool result = cICOparser().LoadStream(bytes, want, want, image, offset, length);
+  return test::Capture(result, image);
 }
 
 TEST(IcoLoadTest, WantedSizeZeroMeans32AndNegativeLikewise) {

@@ -82,19 +82,30 @@ void CmykToBgrx(std::span<std::uint8_t> row, bool inverted) {
   }
 }
 
-bool DecodeInto(DecodeState& state, std::span<const std::uint8_t> bytes, std::int32_t minWidth,
-                std::int32_t minHeight) {
-  jpeg_decompress_struct& info = state.info;
-  info.err = jpeg_std_error(&state.errors.base);
+// Errors of the library jump back to the caller's setjmp on state.errors.
+void RouteErrorsToJump(DecodeState& state) {
+  state.info.err = jpeg_std_error(&state.errors.base);
   state.errors.base.error_exit = ExitOnError;
   state.errors.base.output_message = IgnoreMessage;
-  if (setjmp(state.errors.jump) != 0) return false;
+}
 
+bool IsCmyk(const jpeg_decompress_struct& info) {
+  return info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+}
+
+// Reads the header and starts decompressing into four bytes a pixel (blue,
+// green, red and a 255 fourth byte; CMYK pictures, when taken, as their four
+// inks), at the reduction the wanted size allows. False for pictures of
+// other colour spaces or larger than kMaxJpegPixels. Call only under the
+// caller's setjmp.
+bool StartDecompress(DecodeState& state, std::span<const std::uint8_t> bytes, std::int32_t minWidth,
+                     std::int32_t minHeight, bool takeCmyk) {
+  jpeg_decompress_struct& info = state.info;
   jpeg_create_decompress(&info);
   state.created = true;
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
-  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  const bool cmyk = takeCmyk && IsCmyk(info);
   if (info.jpeg_color_space != JCS_GRAYSCALE && info.jpeg_color_space != JCS_YCbCr &&
       info.jpeg_color_space != JCS_RGB && !cmyk) {
     return false;
@@ -106,7 +117,17 @@ bool DecodeInto(DecodeState& state, std::span<const std::uint8_t> bytes, std::in
     info.scale_denom = ReductionFor(info, minWidth, minHeight);
   }
   jpeg_start_decompress(&info);
+  return true;
+}
 
+bool DecodeInto(DecodeState& state, std::span<const std::uint8_t> bytes, std::int32_t minWidth,
+                std::int32_t minHeight) {
+  RouteErrorsToJump(state);
+  if (setjmp(state.errors.jump) != 0) return false;
+  if (!StartDecompress(state, bytes, minWidth, minHeight, true)) return false;
+
+  jpeg_decompress_struct& info = state.info;
+  const bool cmyk = IsCmyk(info);
   const auto width = static_cast<std::int32_t>(info.output_width);
   const auto height = static_cast<std::int32_t>(info.output_height);
   state.bitmap = Bitmap::Create(width, height, 32, false, true);
@@ -130,28 +151,11 @@ bool DecodeInto(DecodeState& state, std::span<const std::uint8_t> bytes, std::in
 // The decoding of DecodeJpegOpaque; the caller's rows stay outside the jump.
 bool DecodeOpaqueInto(DecodeState& state, std::span<const std::uint8_t> bytes, std::int32_t minWidth,
                       std::int32_t minHeight, const JpegRowsFor& rowsFor, JpegRows& rows) {
-  jpeg_decompress_struct& info = state.info;
-  info.err = jpeg_std_error(&state.errors.base);
-  state.errors.base.error_exit = ExitOnError;
-  state.errors.base.output_message = IgnoreMessage;
+  RouteErrorsToJump(state);
   if (setjmp(state.errors.jump) != 0) return false;
+  if (!StartDecompress(state, bytes, minWidth, minHeight, false)) return false;
 
-  jpeg_create_decompress(&info);
-  state.created = true;
-  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
-  if (info.jpeg_color_space != JCS_GRAYSCALE && info.jpeg_color_space != JCS_YCbCr &&
-      info.jpeg_color_space != JCS_RGB) {
-    return false;
-  }
-  if (std::int64_t{info.image_width} * info.image_height > kMaxJpegPixels) return false;
-  info.out_color_space = JCS_EXT_BGRX;
-  if (minWidth > 0 || minHeight > 0) {
-    info.scale_num = 1;
-    info.scale_denom = ReductionFor(info, minWidth, minHeight);
-  }
-  jpeg_start_decompress(&info);
-
+  jpeg_decompress_struct& info = state.info;
   const auto width = static_cast<std::int32_t>(info.output_width);
   rows = rowsFor(width, static_cast<std::int32_t>(info.output_height));
   if (rows.top == nullptr) return false;

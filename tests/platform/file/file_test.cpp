@@ -7,26 +7,12 @@
 #include <fstream>
 
 #include "platform/file/file.h"
+#include "temp_folder_test.h"
 
 namespace wl::file {
 namespace {
 
-class FileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("wl_file_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Write(const std::string& name, const std::string& content) {
-    const auto path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-  }
-  std::filesystem::path dir_;
-};
+using FileTest = TempFolderTest;
 
 TEST_F(FileTest, AttributesOfFilesAndDirectories) {
   const std::string plain = Write("plain.bin", "abc");

@@ -9,25 +9,14 @@
 #include <iterator>
 
 #include "platform/file/file.h"
+#include "temp_folder_test.h"
 #include "platform/file/file_write.h"
 
 namespace wl::file {
 namespace {
 
-class FileWriteTest : public ::testing::Test {
+class FileWriteTest : public TempFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("wl_file_write_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Write(const std::string& name, const std::string& content) {
-    const auto path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-  }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -35,7 +24,6 @@ class FileWriteTest : public ::testing::Test {
   std::size_t Entries() const {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
   }
-  std::filesystem::path dir_;
 };
 
 TEST_F(FileWriteTest, ReadOnlyAndNormalAttributes) {

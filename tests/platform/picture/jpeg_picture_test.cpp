@@ -14,9 +14,19 @@
 namespace wl::gdi {
 namespace {
 
-// Encodes width x height pixels of (r, g, b) or grey into a JPEG in memory.
-std::vector<std::uint8_t> Encode(int width, int height, int components, std::uint8_t r, std::uint8_t g,
-                                 std::uint8_t b) {
+// A flat picture of one sample (grey, RGB, or CMYK with cmyk) encoded with
+// the given options: progressive scans, restart markers every few MCUs, CMYK
+// with or without the Adobe marker.
+struct EncodeOptions {
+  bool progressive = false;
+  unsigned restartInterval = 0;
+  bool cmyk = false;
+  bool adobeMarker = true;
+  int quality = 95;
+};
+
+std::vector<std::uint8_t> EncodeWith(int width, int height, const std::vector<std::uint8_t>& sample,
+                                     const EncodeOptions& options) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -26,19 +36,16 @@ std::vector<std::uint8_t> Encode(int width, int height, int components, std::uin
   jpeg_mem_dest(&info, &buffer, &size);
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = components;
-  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  info.input_components = static_cast<int>(sample.size());
+  info.in_color_space = options.cmyk ? JCS_CMYK : sample.size() == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
+  jpeg_set_quality(&info, options.quality, TRUE);
+  if (options.progressive) jpeg_simple_progression(&info);
+  info.restart_interval = options.restartInterval;
+  if (options.cmyk) info.write_Adobe_marker = options.adobeMarker ? TRUE : FALSE;
   jpeg_start_compress(&info, TRUE);
   std::vector<std::uint8_t> row;
-  for (int x = 0; x < width; ++x) {
-    if (components == 1) {
-      row.push_back(r);
-    } else {
-      row.insert(row.end(), {r, g, b});
-    }
-  }
+  for (int x = 0; x < width; ++x) row.insert(row.end(), sample.begin(), sample.end());
   while (info.next_scanline < info.image_height) {
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);
@@ -48,6 +55,14 @@ std::vector<std::uint8_t> Encode(int width, int height, int components, std::uin
   std::vector<std::uint8_t> bytes(buffer, buffer + size);
   std::free(buffer);
   return bytes;
+}
+
+// Encodes width x height pixels of (r, g, b) or grey into a JPEG in memory.
+std::vector<std::uint8_t> Encode(int width, int height, int components, std::uint8_t r, std::uint8_t g,
+                                 std::uint8_t b) {
+  const std::vector<std::uint8_t> sample =
+      components == 1 ? std::vector<std::uint8_t>{r} : std::vector<std::uint8_t>{r, g, b};
+  return EncodeWith(width, height, sample, EncodeOptions{.quality = 100});
 }
 
 void ExpectNear(std::uint32_t pixel, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -159,47 +174,6 @@ TEST(JpegPictureTest, ReducesByThePowerOfTwoThatStillCoversTheWantedSize) {
     EXPECT_EQ(picture->Height(), c.height);
     ExpectNear(picture->Pixel(c.width / 2, c.height / 2), 30, 60, 90);
   }
-}
-
-// A flat picture encoded with the given options: progressive scans, restart
-// markers every few MCUs, CMYK samples with or without the Adobe marker.
-struct EncodeOptions {
-  bool progressive = false;
-  unsigned restartInterval = 0;
-  bool cmyk = false;
-  bool adobeMarker = true;
-};
-
-std::vector<std::uint8_t> EncodeWith(int width, int height, const std::vector<std::uint8_t>& sample,
-                                     const EncodeOptions& options) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = static_cast<int>(sample.size());
-  info.in_color_space = options.cmyk ? JCS_CMYK : JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
-  if (options.progressive) jpeg_simple_progression(&info);
-  info.restart_interval = options.restartInterval;
-  info.write_Adobe_marker = options.adobeMarker ? TRUE : FALSE;
-  jpeg_start_compress(&info, TRUE);
-  std::vector<std::uint8_t> row;
-  for (int x = 0; x < width; ++x) row.insert(row.end(), sample.begin(), sample.end());
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<std::uint8_t> bytes(buffer, buffer + size);
-  std::free(buffer);
-  return bytes;
 }
 
 TEST(JpegPictureTest, DecodesProgressiveAndRestartMarkedPictures) {
