@@ -1,13 +1,15 @@
 // The image library against the plain work it stands for: Render of a
 // 256 x 256 alpha image against a scalar blend loop over the same memory,
 // the window's 1600 x 1200 JPEG through the picture object against
-// libjpeg-turbo called directly, and a 256 x 256 32-bit BMP load against a
-// memcpy of its pixels.
+// libjpeg-turbo called directly (and the window's own start-up decode of it
+// against libjpeg-turbo at the same size), and a 256 x 256 32-bit BMP load
+// against a memcpy of its pixels.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -15,6 +17,7 @@
 #include "imaging/c_bmp_parser.h"
 #include "imaging/mdl_gdi.h"
 #include "platform/gdi/gdi.h"
+#include "platform/picture/jpeg_picture.h"
 #include "support/bmp_builder.h"
 
 namespace {
@@ -100,8 +103,10 @@ void BM_BackgroundJpegThroughPictureObject(benchmark::State& state) {
 }
 BENCHMARK(BM_BackgroundJpegThroughPictureObject)->Unit(benchmark::kMillisecond);
 
+// Range 0: the scale denominator (1 full size, 2 the window's start-up size).
 void BM_BackgroundJpegLibjpegTurbo(benchmark::State& state) {
   const std::vector<std::uint8_t> bytes = Background();
+  const auto denominator = static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
     // A fresh buffer for every picture, as the picture object makes one.
     std::vector<std::uint8_t> pixels;
@@ -112,6 +117,7 @@ void BM_BackgroundJpegLibjpegTurbo(benchmark::State& state) {
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_BGRX;
+    info.scale_denom = denominator;
     jpeg_start_decompress(&info);
     pixels.resize(std::size_t{info.output_width} * info.output_height * 4);
     while (info.output_scanline < info.output_height) {
@@ -123,7 +129,25 @@ void BM_BackgroundJpegLibjpegTurbo(benchmark::State& state) {
     benchmark::DoNotOptimize(pixels.data());
   }
 }
-BENCHMARK(BM_BackgroundJpegLibjpegTurbo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackgroundJpegLibjpegTurbo)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The window's start-up decode: the background at the size the window needs
+// at most (631 x 445, so half size), straight into fresh memory as the
+// window's QImage is, with opaque fourth bytes.
+void BM_BackgroundJpegOpaqueForWindow(benchmark::State& state) {
+  const std::vector<std::uint8_t> bytes = Background();
+  for (auto _ : state) {
+    std::unique_ptr<std::uint8_t[]> pixels;
+    const bool decoded = wl::gdi::DecodeJpegOpaque(bytes, 631, 445, [&pixels](std::int32_t w, std::int32_t h) {
+      const auto stride = static_cast<std::size_t>(w) * 4;
+      pixels = std::make_unique_for_overwrite<std::uint8_t[]>(stride * static_cast<std::size_t>(h));
+      return wl::gdi::JpegRows{pixels.get(), stride};
+    });
+    if (!decoded) state.SkipWithError("not decoded");
+    benchmark::DoNotOptimize(pixels.get());
+  }
+}
+BENCHMARK(BM_BackgroundJpegOpaqueForWindow)->Unit(benchmark::kMillisecond);
 
 std::vector<std::uint8_t> Bmp32Of256() {
   std::vector<std::uint32_t> words(std::size_t{kSide} * kSide);

@@ -43,7 +43,13 @@ std::unique_ptr<gdi::DeviceContext> cBitmap32::CreateScreenCompatibleDC() {
   return dc;
 }
 
-bool cBitmap32::InitializeDIB(std::int32_t Width, std::int32_t Height) {
+bool cBitmap32::InitializeDIB(std::int32_t Width, std::int32_t Height) { return CreateSection(Width, Height, true); }
+
+bool cBitmap32::InitializeDIBForOverwrite(std::int32_t Width, std::int32_t Height) {
+  return CreateSection(Width, Height, false);
+}
+
+bool cBitmap32::CreateSection(std::int32_t Width, std::int32_t Height, bool cleared) {
   DestroyDIB();
   if (Width < 0 || Height == 0 || Height == std::numeric_limits<std::int32_t>::min()) return false;
   if (Height < 0) Height = -Height;
@@ -62,7 +68,8 @@ bool cBitmap32::InitializeDIB(std::int32_t Width, std::int32_t Height) {
   auto screen = gdi::GetDC(nullptr);
   if (OwnDCFlag_) MemoryDC_ = gdi::CreateCompatibleDC(screen.get());
   std::uint8_t* bits = nullptr;
-  DibHandle_ = gdi::CreateDIBSection(screen.get(), &info, gdi::kDibRgbColors, &bits);
+  DibHandle_ = cleared ? gdi::CreateDIBSection(screen.get(), &info, gdi::kDibRgbColors, &bits)
+                       : gdi::CreateDIBSectionForOverwrite(screen.get(), &info, gdi::kDibRgbColors, &bits);
   gdi::ReleaseDC(nullptr, std::move(screen));
   if (DibHandle_ == nullptr) return false;
   DibBits_ = bits;

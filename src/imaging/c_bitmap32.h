@@ -77,6 +77,9 @@ class cBitmap32 {
   std::int32_t RenderMode() const { return RenderMode_; }
 
   bool InitializeDIB(std::int32_t Width, std::int32_t Height);
+  // Package-internal: InitializeDIB without clearing the pixels, for a reader
+  // that writes every byte of them.
+  bool InitializeDIBForOverwrite(std::int32_t Width, std::int32_t Height);
   void DestroyDIB();
 
   // Draws the whole image into X, Y, dX x dY of destinationDC. dX below 1
@@ -114,6 +117,7 @@ class cBitmap32 {
   static std::unique_ptr<ole::Picture> WrapHandleAsPicture(std::unique_ptr<gdi::GdiObject>& handle,
                                                            ole::PictureType type);
   static std::unique_ptr<gdi::DeviceContext> CreateScreenCompatibleDC();
+  bool CreateSection(std::int32_t Width, std::int32_t Height, bool cleared);
   bool LoadFromSource(const std::string& FileName, std::span<const std::uint8_t> inStream, std::int32_t iconCx,
                       std::int32_t iconCy, std::int32_t streamStart, std::int32_t streamLength, bool SaveFormat);
   bool DrawFrom(gdi::DeviceContext* destinationDC, std::int32_t X, std::int32_t Y, std::int32_t dX, std::int32_t dY,

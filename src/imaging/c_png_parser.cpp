@@ -115,8 +115,8 @@ bool cPNGparser::WalkPngChunks(const std::string& fileName, std::int64_t dataLen
   }
 
   crcChecking_ = DllHasExport("zlib.dll", "crc32");
-  std::vector<std::uint8_t> gathered(static_cast<std::size_t>(n / 2 + 1));
-  std::size_t count = 0;
+  std::vector<std::uint8_t> gathered;
+  gathered.reserve(static_cast<std::size_t>(n / 2 + 1));
   bool failed = false;
   std::int32_t expectedSize = 0;
   std::array<std::uint8_t, 8> header{};
@@ -173,10 +173,9 @@ bool cPNGparser::WalkPngChunks(const std::string& fileName, std::int64_t dataLen
       if (storedCrc != 0 && !ChunkCrcMatches(typeIndex, L, storedCrc)) {
         status = -1;
       } else {
-        const std::size_t grown = count + L;
-        if (grown >= gathered.size()) gathered.resize(grown + static_cast<std::size_t>(n / 4) + 1);
-        std::memcpy(gathered.data() + count, type + 4, L);
-        count = grown;
+        const std::size_t grown = gathered.size() + L;
+        if (grown >= gathered.capacity()) gathered.reserve(grown + static_cast<std::size_t>(n / 4) + 1);
+        gathered.insert(gathered.end(), type + 4, type + 4 + L);
       }
     } else if (TypeIs(type, "IEND")) {
       break;
@@ -188,7 +187,7 @@ bool cPNGparser::WalkPngChunks(const std::string& fileName, std::int64_t dataLen
   }
   file.reset();
   SourceBytes = {};
-  if (!failed && count > 0) DecodePngData(gathered, count, expectedSize);
+  if (!failed && !gathered.empty()) DecodePngData(gathered, gathered.size(), expectedSize);
   return result;
 }
 
@@ -292,7 +291,11 @@ bool cPNGparser::DecodePngData(std::vector<std::uint8_t>& compressed, std::size_
   lookupBuilt_ = false;
 
   BuildDefaultPalette();
-  if (!HostImage->InitializeDIB(PngWidth, PngHeight)) return false;
+  // Without a transparency key every pixel of the image is written below.
+  const bool everyPixelWritten = TransKey == -1;
+  const bool created = everyPixelWritten ? HostImage->InitializeDIBForOverwrite(PngWidth, PngHeight)
+                                         : HostImage->InitializeDIB(PngWidth, PngHeight);
+  if (!created) return false;
   const std::span<std::uint8_t> pixels = HostImage->Pixels();
   const bool decoded = InterlaceMethod != 0 ? DecodeInterlaced(inflated, pixels) : DecodeNonInterlaced(inflated, pixels);
   if (!decoded) {

@@ -307,23 +307,20 @@ bool cPNGparser::ConvertPngRows(std::span<const std::uint8_t> rows, int pass, st
       for (std::size_t x = x0; x < width; x += step, s += 3) StoreWord(row + 4 * x, Bgra(s[0], s[1], s[2], 255));
       continue;
     }
+    // Alpha channels: a transparent pixel is stored too, as the zero word.
     if (depth == 8 && ColorType == kRgba) {
-      for (std::size_t x = x0; x < width; x += step, s += 4) {
-        if (s[3] != 0) StorePixel(row + 4 * x, s[0], s[1], s[2], s[3]);
-      }
+      for (std::size_t x = x0; x < width; x += step, s += 4) StorePixel(row + 4 * x, s[0], s[1], s[2], s[3]);
       continue;
     }
     switch (ColorType) {
       case kRgba:
         for (std::size_t x = x0; x < width; x += step, s += d) {
-          const std::uint32_t a = s[depth == 16 ? 6 : 3];
-          if (a != 0) StorePixel(row + 4 * x, s[0], s[depth == 16 ? 2 : 1], s[depth == 16 ? 4 : 2], a);
+          StorePixel(row + 4 * x, s[0], s[depth == 16 ? 2 : 1], s[depth == 16 ? 4 : 2], s[depth == 16 ? 6 : 3]);
         }
         break;
       case kGreyAlpha:
         for (std::size_t x = x0; x < width; x += step, s += d) {
-          const std::uint32_t a = s[depth == 16 ? 2 : 1];
-          if (a != 0) StorePixel(row + 4 * x, s[0], s[0], s[0], a);
+          StorePixel(row + 4 * x, s[0], s[0], s[0], s[depth == 16 ? 2 : 1]);
         }
         break;
       case kRgb:

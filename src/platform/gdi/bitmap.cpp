@@ -27,7 +27,7 @@ bool SupportedDepth(std::uint16_t bitsPerPixel) {
 }  // namespace
 
 std::unique_ptr<Bitmap> Bitmap::Create(std::int32_t width, std::int32_t height, std::uint16_t bitsPerPixel,
-                                       bool topDown, bool isDibSection) {
+                                       bool topDown, bool isDibSection, Contents contents) {
   if (width < 1 || height < 1 || !SupportedDepth(bitsPerPixel)) return nullptr;
   const std::uint64_t stride = raster::StrideFor(width, bitsPerPixel);
   const std::uint64_t size = stride * static_cast<std::uint64_t>(height);
@@ -40,7 +40,9 @@ std::unique_ptr<Bitmap> Bitmap::Create(std::int32_t width, std::int32_t height, 
   bitmap->topDown_ = topDown;
   bitmap->isDibSection_ = isDibSection;
   bitmap->stride_ = static_cast<std::size_t>(stride);
-  bitmap->bits_.assign(static_cast<std::size_t>(size), 0);
+  bitmap->size_ = static_cast<std::size_t>(size);
+  bitmap->bits_ = contents == Contents::Zeroed ? std::make_unique<std::uint8_t[]>(bitmap->size_)
+                                               : std::make_unique_for_overwrite<std::uint8_t[]>(bitmap->size_);
   if (bitsPerPixel <= 8) {
     bitmap->palette_.resize(std::size_t{1} << bitsPerPixel);
     if (bitsPerPixel == 1) bitmap->palette_[1] = RgbQuad{0xFF, 0xFF, 0xFF, 0};
@@ -49,9 +51,9 @@ std::unique_ptr<Bitmap> Bitmap::Create(std::int32_t width, std::int32_t height, 
 }
 
 std::unique_ptr<Bitmap> Bitmap::Clone() const {
-  auto copy = Create(width_, height_, bitsPerPixel_, topDown_, isDibSection_);
+  auto copy = Create(width_, height_, bitsPerPixel_, topDown_, isDibSection_, Contents::Uninitialised);
   if (copy == nullptr) return nullptr;
-  copy->bits_ = bits_;
+  std::copy_n(bits_.get(), size_, copy->bits_.get());
   copy->palette_ = palette_;
   return copy;
 }

@@ -18,10 +18,13 @@ class DeviceContext;
 // depths exist for images that carry palette indexes.
 class Bitmap final : public GdiObject {
  public:
+  // What a new bitmap's pixel memory holds: zeros, or nothing defined for a
+  // caller that writes every byte before anything reads it.
+  enum class Contents { Zeroed, Uninitialised };
   // Fails (nullptr) for sizes below 1, unsupported depths, or a byte size
   // that does not fit in 31 bits.
   static std::unique_ptr<Bitmap> Create(std::int32_t width, std::int32_t height, std::uint16_t bitsPerPixel,
-                                        bool topDown, bool isDibSection);
+                                        bool topDown, bool isDibSection, Contents contents = Contents::Zeroed);
   // A copy of size, layout, palette and pixels, selected nowhere.
   std::unique_ptr<Bitmap> Clone() const;
   ~Bitmap() override;
@@ -35,18 +38,18 @@ class Bitmap final : public GdiObject {
   bool IsDibSection() const { return isDibSection_; }
   std::size_t Stride() const { return stride_; }
 
-  std::span<std::uint8_t> Bits() { return bits_; }
-  std::span<const std::uint8_t> Bits() const { return bits_; }
+  std::span<std::uint8_t> Bits() { return {bits_.get(), size_}; }
+  std::span<const std::uint8_t> Bits() const { return {bits_.get(), size_}; }
 
   // Row y counted from the visual top, whatever the memory order; empty
   // outside the bitmap. Inline: the raster looks rows up for every span.
   std::span<std::uint8_t> Row(std::int32_t y) {
     if (y < 0 || y >= height_) return {};
-    return std::span<std::uint8_t>(bits_).subspan(MemoryRow(y) * stride_, stride_);
+    return Bits().subspan(MemoryRow(y) * stride_, stride_);
   }
   std::span<const std::uint8_t> Row(std::int32_t y) const {
     if (y < 0 || y >= height_) return {};
-    return std::span<const std::uint8_t>(bits_).subspan(MemoryRow(y) * stride_, stride_);
+    return Bits().subspan(MemoryRow(y) * stride_, stride_);
   }
 
   // 32-bit bitmaps only; (x, y) from the visual top-left. Outside the bitmap
@@ -81,7 +84,8 @@ class Bitmap final : public GdiObject {
   bool topDown_ = false;
   bool isDibSection_ = true;
   std::size_t stride_ = 0;
-  std::vector<std::uint8_t> bits_;
+  std::unique_ptr<std::uint8_t[]> bits_;
+  std::size_t size_ = 0;
   std::vector<RgbQuad> palette_;
   DeviceContext* selectedInto_ = nullptr;
   // Set on a memory context's own 1 x 1 stock bitmap: it can only go back into that context.

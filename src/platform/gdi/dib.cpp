@@ -49,22 +49,32 @@ void FillColourTable(const Bitmap& bitmap, BitmapInfo& info) {
   for (std::size_t i = 0; i < palette.size() && i < info.bmiColors.size(); ++i) info.bmiColors[i] = palette[i];
 }
 
-}  // namespace
-
-std::unique_ptr<Bitmap> CreateDIBSection(const DeviceContext* /*dc*/, const BitmapInfo* info, std::uint32_t usage,
-                                         std::uint8_t** bits) {
+std::unique_ptr<Bitmap> CreateSection(const BitmapInfo* info, std::uint32_t usage, std::uint8_t** bits,
+                                      Bitmap::Contents contents) {
   if (bits != nullptr) *bits = nullptr;
   if (info == nullptr || usage != kDibRgbColors) return nullptr;
   const BitmapInfoHeader& h = info->bmiHeader;
   if (static_cast<Compression>(h.biCompression) != Compression::Rgb) return nullptr;
   if (h.biHeight == 0 || h.biHeight == std::numeric_limits<std::int32_t>::min()) return nullptr;
   const bool topDown = h.biHeight < 0;
-  auto bitmap = Bitmap::Create(h.biWidth, topDown ? -h.biHeight : h.biHeight, h.biBitCount, topDown, true);
+  auto bitmap = Bitmap::Create(h.biWidth, topDown ? -h.biHeight : h.biHeight, h.biBitCount, topDown, true, contents);
   if (bitmap == nullptr) return nullptr;
   const std::size_t used = ColoursUsed(h);
   for (std::size_t i = 0; i < used; ++i) bitmap->Palette()[i] = info->bmiColors[i];
   if (bits != nullptr) *bits = bitmap->Bits().data();
   return bitmap;
+}
+
+}  // namespace
+
+std::unique_ptr<Bitmap> CreateDIBSection(const DeviceContext* /*dc*/, const BitmapInfo* info, std::uint32_t usage,
+                                         std::uint8_t** bits) {
+  return CreateSection(info, usage, bits, Bitmap::Contents::Zeroed);
+}
+
+std::unique_ptr<Bitmap> CreateDIBSectionForOverwrite(const DeviceContext* /*dc*/, const BitmapInfo* info,
+                                                     std::uint32_t usage, std::uint8_t** bits) {
+  return CreateSection(info, usage, bits, Bitmap::Contents::Uninitialised);
 }
 
 std::unique_ptr<Bitmap> CreateDIBitmap(const DeviceContext* /*dc*/, const BitmapInfoHeader* header,

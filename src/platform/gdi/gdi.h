@@ -37,6 +37,11 @@ bool DeleteObject(std::unique_ptr<T> object) {
 // 32-bit (and 1/4/8/16/24-bit) BI_RGB sections; *bits receives the pixel memory.
 std::unique_ptr<Bitmap> CreateDIBSection(const DeviceContext* dc, const BitmapInfo* info, std::uint32_t usage,
                                          std::uint8_t** bits);
+// The same section with its pixel memory left uninitialised (a new section
+// otherwise holds zeros), for a caller that writes every byte before anything
+// reads it.
+std::unique_ptr<Bitmap> CreateDIBSectionForOverwrite(const DeviceContext* dc, const BitmapInfo* info,
+                                                     std::uint32_t usage, std::uint8_t** bits);
 // A device bitmap (32 bits per pixel, like the screen), initialised from bits
 // of any supported layout when init is kCbmInit. bits must hold every row.
 std::unique_ptr<Bitmap> CreateDIBitmap(const DeviceContext* dc, const BitmapInfoHeader* header, std::uint32_t init,

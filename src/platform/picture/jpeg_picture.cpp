@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -23,19 +24,8 @@ struct ErrorManager {
 
 void IgnoreMessage(j_common_ptr) {}
 
-// Everything the decoder touches between setjmp and a possible longjmp lives
-// here, on the heap, so that no automatic object is left indeterminate or has
-// its destructor skipped.
-struct DecodeState {
-  jpeg_decompress_struct info{};
-  ErrorManager errors{};
-  bool created = false;
-  std::unique_ptr<Bitmap> bitmap;
-
-  ~DecodeState() {
-    if (created) jpeg_destroy_decompress(&info);
-  }
-};
+// Rows asked of the library at once.
+constexpr JDIMENSION kRowsAtOnce = 16;
 
 // The largest reduction 1/denominator (1, 2, 4 or 8) that keeps at least the
 // wanted size.
@@ -51,36 +41,83 @@ unsigned ReductionFor(const jpeg_decompress_struct& info, std::int32_t minWidth,
   return denominator;
 }
 
-// libjpeg-turbo fills the fourth byte with 255; a picture's bitmap has 0
-// there. Word by word, so that the loop becomes vector code.
-void ClearFourthBytes(std::span<std::uint8_t> row) {
-  const std::size_t words = row.size() / 4;
-  std::uint8_t* p = row.data();
-  for (std::size_t i = 0; i < words; ++i, p += 4) {
+// Blue, green and red of every pixel of from, with a 0 fourth byte in place
+// of the 255 that libjpeg-turbo writes. Word by word, so that the loop becomes
+// vector code.
+void CopyClearingFourthBytes(std::span<const std::uint8_t> from, std::span<std::uint8_t> to) {
+  const std::size_t words = std::min(from.size(), to.size()) / 4;
+  const std::uint8_t* in = from.data();
+  std::uint8_t* out = to.data();
+  for (std::size_t i = 0; i < words; ++i) {
     std::uint32_t word;
-    std::memcpy(&word, p, 4);
+    std::memcpy(&word, in + 4 * i, 4);
     word &= 0x00FFFFFFu;  // little-endian: the fourth byte is the top one
-    std::memcpy(p, &word, 4);
+    std::memcpy(out + 4 * i, &word, 4);
   }
 }
 
-// Converts a row of CMYK samples in place into blue, green, red and a 0
-// fourth byte: each colour is what its ink and the black ink leave of white.
-void CmykToBgrx(std::span<std::uint8_t> row, bool inverted) {
-  for (std::size_t x = 0; x + 3 < row.size(); x += 4) {
-    unsigned c = row[x], m = row[x + 1], y = row[x + 2], k = row[x + 3];
+// Converts a row of CMYK samples into blue, green, red and a 0 fourth byte:
+// each colour is what its ink and the black ink leave of white.
+void CmykToBgrx(std::span<const std::uint8_t> inks, std::span<std::uint8_t> to, bool inverted) {
+  const std::size_t size = std::min(inks.size(), to.size());
+  for (std::size_t x = 0; x + 3 < size; x += 4) {
+    unsigned c = inks[x], m = inks[x + 1], y = inks[x + 2], k = inks[x + 3];
     if (!inverted) {
       c = 255 - c;
       m = 255 - m;
       y = 255 - y;
       k = 255 - k;
     }
-    row[x] = static_cast<std::uint8_t>((y * k + 127) / 255);
-    row[x + 1] = static_cast<std::uint8_t>((m * k + 127) / 255);
-    row[x + 2] = static_cast<std::uint8_t>((c * k + 127) / 255);
-    row[x + 3] = 0;
+    to[x] = static_cast<std::uint8_t>((y * k + 127) / 255);
+    to[x + 1] = static_cast<std::uint8_t>((m * k + 127) / 255);
+    to[x + 2] = static_cast<std::uint8_t>((c * k + 127) / 255);
+    to[x + 3] = 0;
   }
 }
+
+// A few rows of four bytes a pixel that the library decodes into before they
+// go into the bitmap. libjpeg-turbo writes a row that starts on a 32-byte
+// boundary with non-temporal stores, which bypass the cache, so the pass over
+// each row would read it back from memory; the band's rows start 4 bytes past
+// such a boundary and stay in the cache.
+class RowBand {
+ public:
+  static constexpr std::size_t kBoundary = 32;
+  static constexpr std::size_t kOffset = 4;
+
+  explicit RowBand(JDIMENSION width)
+      : rowBytes_(std::size_t{width} * 4),
+        stride_((rowBytes_ + kBoundary - 1) / kBoundary * kBoundary),
+        storage_(stride_ * kRowsAtOnce + kBoundary + kOffset) {
+    const auto address = reinterpret_cast<std::uintptr_t>(storage_.data());
+    first_ = (kBoundary - address % kBoundary) % kBoundary + kOffset;
+  }
+
+  std::span<std::uint8_t> Row(JDIMENSION k) {
+    return std::span<std::uint8_t>(storage_).subspan(first_ + std::size_t{k} * stride_, rowBytes_);
+  }
+
+ private:
+  std::size_t rowBytes_;
+  std::size_t stride_;
+  std::vector<std::uint8_t> storage_;
+  std::size_t first_ = 0;
+};
+
+// Everything the decoder touches between setjmp and a possible longjmp lives
+// here, on the heap, so that no automatic object is left indeterminate or has
+// its destructor skipped.
+struct DecodeState {
+  jpeg_decompress_struct info{};
+  ErrorManager errors{};
+  bool created = false;
+  std::unique_ptr<Bitmap> bitmap;
+  std::unique_ptr<RowBand> band;
+
+  ~DecodeState() {
+    if (created) jpeg_destroy_decompress(&info);
+  }
+};
 
 // Errors of the library jump back to the caller's setjmp on state.errors.
 void RouteErrorsToJump(DecodeState& state) {
@@ -93,25 +130,34 @@ bool IsCmyk(const jpeg_decompress_struct& info) {
   return info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
 }
 
-// Reads the header and starts decompressing into four bytes a pixel (blue,
-// green, red and a 255 fourth byte; CMYK pictures, when taken, as their four
-// inks), at the reduction the wanted size allows. False for pictures of
-// other colour spaces or larger than kMaxJpegPixels. Call only under the
-// caller's setjmp.
+// What the library writes for each pixel: blue, green, red and a fourth byte
+// that is 255 for Opaque and left to the library for Bitmap, whose CMYK
+// pictures come out as their four inks.
+enum class Samples { Bitmap, Opaque };
+
+// Reads the header and starts decompressing into four bytes a pixel at the
+// reduction the wanted size allows. False for pictures of other colour
+// spaces (CMYK for Opaque) or larger than kMaxJpegPixels. Call only under
+// the caller's setjmp.
 bool StartDecompress(DecodeState& state, std::span<const std::uint8_t> bytes, std::int32_t minWidth,
-                     std::int32_t minHeight, bool takeCmyk) {
+                     std::int32_t minHeight, Samples samples) {
   jpeg_decompress_struct& info = state.info;
   jpeg_create_decompress(&info);
   state.created = true;
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
-  const bool cmyk = takeCmyk && IsCmyk(info);
+  const bool cmyk = samples == Samples::Bitmap && IsCmyk(info);
   if (info.jpeg_color_space != JCS_GRAYSCALE && info.jpeg_color_space != JCS_YCbCr &&
       info.jpeg_color_space != JCS_RGB && !cmyk) {
     return false;
   }
   if (std::int64_t{info.image_width} * info.image_height > kMaxJpegPixels) return false;
-  info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+  if (cmyk) {
+    info.out_color_space = JCS_CMYK;
+  } else {
+    // The library only promises the 255 for the colour spaces with alpha.
+    info.out_color_space = samples == Samples::Opaque ? JCS_EXT_BGRA : JCS_EXT_BGRX;
+  }
   if (minWidth > 0 || minHeight > 0) {
     info.scale_num = 1;
     info.scale_denom = ReductionFor(info, minWidth, minHeight);
@@ -124,24 +170,31 @@ bool DecodeInto(DecodeState& state, std::span<const std::uint8_t> bytes, std::in
                 std::int32_t minHeight) {
   RouteErrorsToJump(state);
   if (setjmp(state.errors.jump) != 0) return false;
-  if (!StartDecompress(state, bytes, minWidth, minHeight, true)) return false;
+  if (!StartDecompress(state, bytes, minWidth, minHeight, Samples::Bitmap)) return false;
 
   jpeg_decompress_struct& info = state.info;
   const bool cmyk = IsCmyk(info);
   const auto width = static_cast<std::int32_t>(info.output_width);
   const auto height = static_cast<std::int32_t>(info.output_height);
-  state.bitmap = Bitmap::Create(width, height, 32, false, true);
+  // Every row of the bitmap is written below: a 32-bit row has no padding.
+  state.bitmap = Bitmap::Create(width, height, 32, false, true, Bitmap::Contents::Uninitialised);
   if (!state.bitmap) return false;
+  state.band = std::make_unique<RowBand>(info.output_width);
+  RowBand& band = *state.band;
   // Adobe's files store CMYK inverted (255 = no ink), the others as ink amounts.
   const bool inverted = info.saw_Adobe_marker != 0;
   while (info.output_scanline < info.output_height) {
-    std::span<std::uint8_t> row = state.bitmap->Row(static_cast<std::int32_t>(info.output_scanline));
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_read_scanlines(&info, rows, 1);
-    if (cmyk) {
-      CmykToBgrx(row, inverted);
-    } else {
-      ClearFourthBytes(row);
+    const JDIMENSION first = info.output_scanline;
+    JSAMPROW at[kRowsAtOnce];
+    for (JDIMENSION k = 0; k < kRowsAtOnce; ++k) at[k] = band.Row(k).data();
+    const JDIMENSION read = jpeg_read_scanlines(&info, at, std::min(kRowsAtOnce, info.output_height - first));
+    for (JDIMENSION k = 0; k < read; ++k) {
+      const std::span<std::uint8_t> row = state.bitmap->Row(static_cast<std::int32_t>(first + k));
+      if (cmyk) {
+        CmykToBgrx(band.Row(k), row, inverted);
+      } else {
+        CopyClearingFourthBytes(band.Row(k), row);
+      }
     }
   }
   jpeg_finish_decompress(&info);
@@ -153,23 +206,19 @@ bool DecodeOpaqueInto(DecodeState& state, std::span<const std::uint8_t> bytes, s
                       std::int32_t minHeight, const JpegRowsFor& rowsFor, JpegRows& rows) {
   RouteErrorsToJump(state);
   if (setjmp(state.errors.jump) != 0) return false;
-  if (!StartDecompress(state, bytes, minWidth, minHeight, false)) return false;
+  if (!StartDecompress(state, bytes, minWidth, minHeight, Samples::Opaque)) return false;
 
   jpeg_decompress_struct& info = state.info;
   const auto width = static_cast<std::int32_t>(info.output_width);
   rows = rowsFor(width, static_cast<std::int32_t>(info.output_height));
   if (rows.top == nullptr) return false;
-  constexpr JDIMENSION kRowsAtOnce = 16;
   while (info.output_scanline < info.output_height) {
     const JDIMENSION first = info.output_scanline;
     JSAMPROW at[kRowsAtOnce];
     for (JDIMENSION k = 0; k < kRowsAtOnce; ++k) {
       at[k] = rows.top + std::size_t{std::min<JDIMENSION>(first + k, info.output_height - 1)} * rows.stride;
     }
-    const JDIMENSION read = jpeg_read_scanlines(&info, at, std::min(kRowsAtOnce, info.output_height - first));
-    for (JDIMENSION k = 0; k < read; ++k) {
-      for (std::size_t x = 3; x < std::size_t(width) * 4; x += 4) at[k][x] = 0xFF;
-    }
+    jpeg_read_scanlines(&info, at, std::min(kRowsAtOnce, info.output_height - first));
   }
   jpeg_finish_decompress(&info);
   return true;
