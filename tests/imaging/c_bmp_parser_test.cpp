@@ -104,6 +104,34 @@ TEST(cBMPparserTest, TopDownEqualsBottomUp) {
   EXPECT_FALSE(topDown.Alpha());
 }
 
+// The reader scans each row as it copies it; images wider than the scan's
+// blocks of 64 pixels, with runs across row ends, come out as the analysis of
+// the whole image in memory order gives them.
+TEST(cBMPparserTest, RowByRowScanMatchesTheWholeImageAnalysis) {
+  constexpr std::int32_t kWidth = 70, kRows = 5;
+  const std::uint32_t kinds[] = {0x00000000, 0x00010203, 0xFF405060, 0x80FFFFFF, 0x40102030, 0x80808080};
+  const std::vector<std::vector<std::size_t>> runKinds = {
+      {0}, {2}, {0, 2}, {1, 2}, {0, 5, 2}, {1, 4}, {0, 1, 0}, {2, 3}, {5, 0, 1, 2}};
+  for (const auto& runs : runKinds) {
+    std::vector<std::uint32_t> topFirst(std::size_t{kWidth} * kRows);
+    // Long runs of each kind in turn, each ending inside a row.
+    for (std::size_t i = 0; i < topFirst.size(); ++i) topFirst[i] = kinds[runs[(i / 90) % runs.size()]];
+    std::vector<std::uint8_t> memory(topFirst.size() * 4);  // bottom row first, as the image holds it
+    for (std::int32_t r = 0; r < kRows; ++r) {
+      std::memcpy(memory.data() + std::size_t(r) * kWidth * 4, topFirst.data() + std::size_t(kRows - 1 - r) * kWidth,
+                  std::size_t{kWidth} * 4);
+    }
+    const auto expected = cBMPparser::AnalyzeAlpha(memory, kWidth, kRows, true);
+    for (const bool topDown : {false, true}) {
+      cBitmap32 image;
+      ASSERT_TRUE(Load(test::BuildBmp(test::Bmp32(kWidth, topFirst, topDown)), image));
+      EXPECT_EQ(image.ImageType(), expected.ImageType) << runs.size() << " " << topDown;
+      EXPECT_EQ(image.Alpha(), expected.Alpha) << runs.size() << " " << topDown;
+      EXPECT_EQ(std::memcmp(image.BitsPointer(), memory.data(), memory.size()), 0) << runs.size() << " " << topDown;
+    }
+  }
+}
+
 TEST(cBMPparserTest, ReadsABmpAtOffset100OfALargerArray) {
   const std::vector<std::uint32_t> pixels{0xFF112233, 0xFF445566};
   const auto bmp = test::BuildBmp(test::Bmp32(2, pixels, false));

@@ -2,6 +2,7 @@
 // bitmaps as blit sources, header queries and top-down bands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "gdi_test_support.h"
@@ -18,6 +19,45 @@ BitmapInfo Header(std::int32_t w, std::int32_t h, std::uint16_t bpp) {
   info.bmiHeader.biHeight = h;
   info.bmiHeader.biBitCount = bpp;
   return info;
+}
+
+// A new section reads as zeros even where freed pixel memory is reused; the
+// creation for callers that overwrite every byte gives the same section but
+// its contents.
+TEST(CreateDIBSection, ZeroedAndForOverwriteSectionsShareTheirLayout) {
+  const struct {
+    std::int32_t w, h;
+    std::uint16_t bpp;
+  } cases[] = {{5, 3, 32}, {7, -4, 32}, {9, 2, 24}, {13, -3, 8}, {3, 5, 1}};
+  for (const auto& c : cases) {
+    BitmapInfo info = Header(c.w, c.h, c.bpp);
+    info.bmiColors[1] = RgbQuad{1, 2, 3, 0};
+    auto dirty = CreateDIBSectionForOverwrite(nullptr, &info, kDibRgbColors, nullptr);
+    ASSERT_NE(dirty, nullptr);
+    std::fill(dirty->Bits().begin(), dirty->Bits().end(), std::uint8_t{0xA5});
+    dirty.reset();
+    std::uint8_t* zeroedBits = nullptr;
+    auto zeroed = CreateDIBSection(nullptr, &info, kDibRgbColors, &zeroedBits);
+    ASSERT_NE(zeroed, nullptr);
+    EXPECT_TRUE(std::all_of(zeroed->Bits().begin(), zeroed->Bits().end(), [](std::uint8_t b) { return b == 0; }))
+        << c.w << "x" << c.h << "x" << c.bpp;
+    std::uint8_t* overwriteBits = nullptr;
+    auto overwrite = CreateDIBSectionForOverwrite(nullptr, &info, kDibRgbColors, &overwriteBits);
+    ASSERT_NE(overwrite, nullptr);
+    EXPECT_EQ(zeroedBits, zeroed->Bits().data());
+    EXPECT_EQ(overwriteBits, overwrite->Bits().data());
+    EXPECT_EQ(overwrite->Width(), zeroed->Width());
+    EXPECT_EQ(overwrite->Height(), zeroed->Height());
+    EXPECT_EQ(overwrite->BitsPerPixel(), zeroed->BitsPerPixel());
+    EXPECT_EQ(overwrite->TopDown(), zeroed->TopDown());
+    EXPECT_EQ(overwrite->Stride(), zeroed->Stride());
+    EXPECT_EQ(overwrite->Bits().size(), zeroed->Bits().size());
+    EXPECT_EQ(overwrite->Palette(), zeroed->Palette());
+  }
+  BitmapInfo bad = Header(0, 4, 32);
+  std::uint8_t* bits = &bad.bmiColors[0].rgbBlue;
+  EXPECT_EQ(CreateDIBSectionForOverwrite(nullptr, &bad, kDibRgbColors, &bits), nullptr);
+  EXPECT_EQ(bits, nullptr);
 }
 
 TEST(GetDIBits, WritesTwentyFourBitRowsWithPadding) {
