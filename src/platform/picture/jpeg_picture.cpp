@@ -76,10 +76,10 @@ void CmykToBgrx(std::span<const std::uint8_t> inks, std::span<std::uint8_t> to, 
 }
 
 // A few rows of four bytes a pixel that the library decodes into before they
-// go into the bitmap. libjpeg-turbo writes a row that starts on a 32-byte
-// boundary with non-temporal stores, which bypass the cache, so the pass over
-// each row would read it back from memory; the band's rows start 4 bytes past
-// such a boundary and stay in the cache.
+// go into the bitmap. libjpeg-turbo's vector code writes a row that starts on
+// a 16- or 32-byte boundary with non-temporal stores, which bypass the cache,
+// so the pass that follows would read every row back from memory; the band's
+// rows start 4 bytes past a 32-byte boundary and stay in the cache.
 class RowBand {
  public:
   static constexpr std::size_t kBoundary = 32;
@@ -188,7 +188,8 @@ bool DecodeInto(DecodeState& state, std::span<const std::uint8_t> bytes, std::in
     JSAMPROW at[kRowsAtOnce];
     for (JDIMENSION k = 0; k < kRowsAtOnce; ++k) at[k] = band.Row(k).data();
     const JDIMENSION read = jpeg_read_scanlines(&info, at, std::min(kRowsAtOnce, info.output_height - first));
-    for (JDIMENSION k = 0; k < read; ++k) {
+    // Last row first: the rows of a bottom-up bitmap then follow one another in memory.
+    for (JDIMENSION k = read; k-- > 0;) {
       const std::span<std::uint8_t> row = state.bitmap->Row(static_cast<std::int32_t>(first + k));
       if (cmyk) {
         CmykToBgrx(band.Row(k), row, inverted);
