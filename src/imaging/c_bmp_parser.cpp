@@ -94,16 +94,6 @@ struct AlphaScan {
     }
   }
 
-  // The pixels of a span, in order, until the outcome is decided; a scan fed
-  // in parts comes to the same outcome as one over the whole.
-  void Feed(std::span<const std::uint8_t> pixels) {
-    const std::size_t count = pixels.size() / 4;
-    const std::uint8_t* p = pixels.data();
-    std::size_t i = 0;
-    for (; i + kBlock <= count && state != 2; i += kBlock, p += 4 * kBlock) Block(p);
-    for (; i < count && state != 2; ++i, p += 4) Pixel(p);
-  }
-
   // A block of pixels at once where they are all opaque or all transparent,
   // the common runs, with the same outcome as pixel by pixel.
   static constexpr int kBlock = 64;
@@ -127,14 +117,6 @@ struct AlphaScan {
   }
 };
 
-// The outcome of a scan fed every one of pixels.
-cBMPparser::AlphaOutcome Conclude(const AlphaScan& scan, std::span<std::uint8_t> pixels, bool premultiply) {
-  if (scan.transparent == static_cast<std::int64_t>(pixels.size() / 4)) return {false, ImageTypeBitmap};
-  if (scan.state == 0) return {true, ImageTypePremultipliedAlpha};
-  if (premultiply) Premultiply(pixels);
-  return {true, ImageTypeStraightAlpha};
-}
-
 }  // namespace
 
 cBMPparser::AlphaOutcome cBMPparser::AnalyzeAlpha(std::span<std::uint8_t> pixels, std::int32_t width,
@@ -142,28 +124,34 @@ cBMPparser::AlphaOutcome cBMPparser::AnalyzeAlpha(std::span<std::uint8_t> pixels
   const std::int64_t count = std::int64_t{width} * height;
   if (width <= 0 || height <= 0 || static_cast<std::uint64_t>(count) * 4 > pixels.size()) return {};
   AlphaScan scan;
-  scan.Feed(pixels.first(static_cast<std::size_t>(count) * 4));
-  return Conclude(scan, pixels.first(static_cast<std::size_t>(count) * 4), premultiply);
+  const std::uint8_t* p = pixels.data();
+  std::int64_t i = 0;
+  for (; i + AlphaScan::kBlock <= count && scan.state != 2; i += AlphaScan::kBlock, p += 4 * AlphaScan::kBlock) {
+    scan.Block(p);
+  }
+  for (; i < count && scan.state != 2; ++i, p += 4) scan.Pixel(p);
+  if (scan.transparent == count) return {false, ImageTypeBitmap};
+  if (scan.state == 0) return {true, ImageTypePremultipliedAlpha};
+  if (premultiply) Premultiply(pixels.first(static_cast<std::size_t>(count) * 4));
+  return {true, ImageTypeStraightAlpha};
 }
 
 bool cBMPparser::ReadOwn32(std::span<const std::uint8_t> bmp, std::int64_t pixelOffset, std::int32_t width,
                            std::int32_t height, cBitmap32& cHost) {
-  const auto rows = static_cast<std::size_t>(height < 0 ? -height : height);
+  const std::int32_t rows = height < 0 ? -height : height;
   // Every byte of the image is copied from the file below.
-  if (!cHost.InitializeDIBForOverwrite(width, static_cast<std::int32_t>(rows))) return true;
+  if (!cHost.InitializeDIBForOverwrite(width, rows)) return true;
   const std::span<std::uint8_t> pixels = cHost.Pixels();
   const auto scan = static_cast<std::size_t>(cHost.ScanWidth());
   const std::span<const std::uint8_t> data = bmp.subspan(static_cast<std::size_t>(pixelOffset), pixels.size());
-  // Row by row in the image's memory order, each row scanned while it is
-  // still in the cache; a top-down file's rows go in reverse.
-  AlphaScan alphaScan;
-  for (std::size_t r = 0; r < rows; ++r) {
-    const std::span<std::uint8_t> row = pixels.subspan(r * scan, scan);
-    const std::size_t from = height < 0 ? rows - 1 - r : r;
-    std::memcpy(row.data(), data.subspan(from * scan, scan).data(), scan);
-    alphaScan.Feed(row);
+  if (height < 0) {
+    for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r) {
+      std::memcpy(pixels.data() + r * scan, data.data() + (static_cast<std::size_t>(rows) - 1 - r) * scan, scan);
+    }
+  } else {
+    std::memcpy(pixels.data(), data.data(), pixels.size());
   }
-  const AlphaOutcome outcome = Conclude(alphaScan, pixels, true);
+  const AlphaOutcome outcome = AnalyzeAlpha(pixels, cHost.Width(), cHost.Height(), true);
   cHost.SetAlpha(outcome.Alpha);
   cHost.SetImageType(outcome.ImageType);
   return true;

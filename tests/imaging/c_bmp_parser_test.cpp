@@ -104,10 +104,10 @@ TEST(cBMPparserTest, TopDownEqualsBottomUp) {
   EXPECT_FALSE(topDown.Alpha());
 }
 
-// The reader scans each row as it copies it; images wider than the scan's
-// blocks of 64 pixels, with runs across row ends, come out as the analysis of
-// the whole image in memory order gives them.
-TEST(cBMPparserTest, RowByRowScanMatchesTheWholeImageAnalysis) {
+// Images wider than the alpha scan's blocks of 64 pixels, with runs across
+// row ends, in either row order: every byte of the image is the file's, and
+// the outcome is the analysis of the image in memory order.
+TEST(cBMPparserTest, WideImagesMatchTheAnalysisInMemoryOrder) {
   constexpr std::int32_t kWidth = 70, kRows = 5;
   const std::uint32_t kinds[] = {0x00000000, 0x00010203, 0xFF405060, 0x80FFFFFF, 0x40102030, 0x80808080};
   const std::vector<std::vector<std::size_t>> runKinds = {
