@@ -381,10 +381,6 @@ bool FrmBroadcase::eventFilter(QObject* watched, QEvent* event) {
     txtGetIP_->removeEventFilter(this);
     QCoreApplication::sendEvent(txtGetIP_, &replaced);
     txtGetIP_->installEventFilter(this);
-  // Only the user's typing, not the texts the program sets.
-  for (QLineEdit* box : {txtGetIP_, txtGetMask_, txtGetMAC_}) {
-    connect(box, &QLineEdit::textEdited, this, [this] { devices_->BoxEdited(); });
-  }
   }
   return true;
 }
