@@ -30,6 +30,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/single_instance.h"
 #include "platform/ui/stretched_image.h"
+#include "platform/ui/text_box.h"
 
 namespace wl::app {
 namespace {
@@ -120,7 +121,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const TwipsRect& rect, cons
 
 QLineEdit* MakeTextBox(QWidget* parent, const char* name, const TwipsRect& rect, const QFont& font,
                        int maxLength = std::numeric_limits<int>::max()) {
-  auto* box = Place(new QLineEdit(parent), name, rect);
+  auto* box = Place(new ui::TextBox(parent), name, rect);
   box->setFont(font);
   box->setMaxLength(maxLength);
   return box;
@@ -185,7 +186,6 @@ FrmBroadcase::FrmBroadcase(ui::MessageBoxes& messageBoxes, ui::SingleInstance& i
   setObjectName(QStringLiteral("FrmBroadcase"));
   setWindowTitle(QStringLiteral("Wirelark"));
   setFixedSize(ToPixels(static_cast<float>(kClientWidthTwips)), ToPixels(static_cast<float>(kClientHeightTwips)));
-  setFont(WindowFont());
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, kFaceColour);
   setPalette(palette);
@@ -193,6 +193,9 @@ FrmBroadcase::FrmBroadcase(ui::MessageBoxes& messageBoxes, ui::SingleInstance& i
 
   LoadWindowPictures();
   CreateControls();
+  // Set last: a text box or list created under the window font lays out its
+  // (empty) text in it at once, loading a face that nothing visible draws.
+  setFont(WindowFont());
   SetTabOrder();
   SetMacRowReachable(false);
   CreateDevices();
