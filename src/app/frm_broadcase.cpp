@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <future>
@@ -173,6 +174,15 @@ BackgroundPicture DecodeBackground(QSize shown) {
   return background;
 }
 
+// On a thread of the application's pool: stretching there runs on that
+// thread alone instead of starting pool threads of its own.
+std::future<BackgroundPicture> DecodeBackgroundInPool(QSize shown) {
+  auto task = std::make_shared<std::packaged_task<BackgroundPicture()>>([shown] { return DecodeBackground(shown); });
+  std::future<BackgroundPicture> decoded = task->get_future();
+  QThreadPool::globalInstance()->start([task] { (*task)(); });
+  return decoded;
+}
+
 constexpr TwipsRect kImage1Rect{0, 0, FrmBroadcase::kClientWidthTwips, FrmBroadcase::kImageHeightTwips};
 
 }  // namespace
@@ -182,7 +192,7 @@ FrmBroadcase::FrmBroadcase(ui::MessageBoxes& messageBoxes, ui::SingleInstance& i
       messageBoxes_(messageBoxes),
       instance_(instance) {
   // The background decodes on a worker thread while the controls are built.
-  std::future<BackgroundPicture> background = std::async(DecodeBackground, ToPixels(kImage1Rect).size());
+  std::future<BackgroundPicture> background = DecodeBackgroundInPool(ToPixels(kImage1Rect).size());
   setObjectName(QStringLiteral("FrmBroadcase"));
   setWindowTitle(QStringLiteral("Wirelark"));
   setFixedSize(ToPixels(static_cast<float>(kClientWidthTwips)), ToPixels(static_cast<float>(kClientHeightTwips)));
@@ -387,6 +397,8 @@ bool FrmBroadcase::eventFilter(QObject* watched, QEvent* event) {
   }
   return true;
 }
+
+std::vector<std::string> FrmBroadcase::FontFamilies() { return {"Arial", "Arial Black", gdi::StdFont{}.Name}; }
 
 bool FrmBroadcase::Form_Load() {
   // Centred by the outer size, in twips: left first, then top.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "controls/lumen_button/lumen_button.h"
 #include "platform/net/winsock_control.h"
@@ -58,6 +59,9 @@ class FrmBroadcase final : public QWidget {
   // checks for a running instance and seeds the random generator. False when
   // another instance runs: the program is to end without showing the window.
   bool Form_Load();
+  // The families the window lays text out in while it is built: its
+  // controls' fonts, and the font a button's surface starts with.
+  static std::vector<std::string> FontFamilies();
 
   // X and Y of the pending press on lbCaption, 0 when there is none.
   std::int16_t fi_MouseX = 0;

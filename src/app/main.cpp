@@ -1,22 +1,35 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QIcon>
+#include <QThreadPool>
+#include <malloc.h>
 
 #include "app/frm_broadcase.h"
-#include "platform/gdi/font_configuration_warm_up.h"
+#include "platform/gdi/font_warm_up.h"
 #include "platform/gdi/text_renderer.h"
 #include "platform/ui/qt_message_boxes.h"
 #include "platform/ui/single_instance.h"
 
 int main(int argc, char* argv[]) {
-  wl::gdi::FontConfigurationWarmUp fontConfiguration;
+  // One heap for the window's thread and one for the helper threads, which
+  // allocate little and only while the program starts: a heap of their own
+  // each would stay resident for good.
+  mallopt(M_ARENA_MAX, 2);
+  wl::gdi::FontWarmUp fonts;
   QApplication application(argc, argv);
+  // The pool decodes the background; the drawing engine would otherwise start
+  // a thread per processor to copy a window-sized picture, and keep them idle.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
   wl::gdi::InstallFontSubstitutions();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/wirelark/wirelark.ico")));
 
   const std::string title(wl::app::kApplicationTitle);
   wl::ui::SingleInstance instance(wl::ui::SingleInstance::KeyFor(title), title);
   wl::ui::QtMessageBoxes messageBoxes;
-  fontConfiguration.Wait();
+  const std::jthread resolving = fonts.ResolveFamilies(wl::app::FrmBroadcase::FontFamilies());
+  // The accessibility bridge waits for the session bus when the first control
+  // appears: waiting here lets the font look-ups run meanwhile.
+  QAccessible::isActive();
   wl::app::FrmBroadcase window(messageBoxes, instance);
   if (!window.Form_Load()) return 0;
   window.show();
