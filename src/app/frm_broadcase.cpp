@@ -8,11 +8,13 @@
 #include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QThreadPool>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <limits>
 
@@ -23,6 +25,7 @@
 #include "app/service_panel.h"
 #include "app/service_settings.h"
 #include "app/winsock_device_socket.h"
+#include "imaging/c_bitmap32.h"
 #include "platform/gdi/std_font.h"
 #include "platform/gdi/text_renderer.h"
 #include "platform/system/clock.h"
@@ -152,6 +155,21 @@ QByteArray ReadResource(const char* path) {
   return file.readAll();
 }
 
+// One icon entry, read by the program's own image reader: the toolkit's
+// would load and search its image plug-ins first.
+QPixmap IconEntry(std::span<const std::uint8_t> ico, int size) {
+  imaging::cBitmap32 entry;
+  if (!entry.LoadPicture_Stream(ico, size, size) || entry.Width() != size || entry.Height() != size) return {};
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  const std::span<const std::uint8_t> pixels = entry.Pixels();
+  const auto rowBytes = static_cast<std::size_t>(entry.ScanWidth());
+  for (int y = 0; y < size; ++y) {  // the entry is bottom-up
+    const auto row = pixels.subspan(static_cast<std::size_t>(size - 1 - y) * rowBytes, rowBytes);
+    std::memcpy(image.scanLine(y), row.data(), rowBytes);
+  }
+  return QPixmap::fromImage(std::move(image));
+}
+
 struct BackgroundPicture {
   QImage picture;
   QImage stretched;  // as Image1 first shows it
@@ -228,7 +246,7 @@ FrmBroadcase::~FrmBroadcase() {
 }
 
 void FrmBroadcase::LoadWindowPictures() {
-  setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
+  setWindowIcon(ProgramIcon());
   Image1_ = Place(new ui::StretchedImage(this), "Image1", kImage1Rect);
   Image1_->lower();
 }
@@ -396,6 +414,16 @@ bool FrmBroadcase::eventFilter(QObject* watched, QEvent* event) {
     txtGetIP_->installEventFilter(this);
   }
   return true;
+}
+
+QIcon FrmBroadcase::ProgramIcon() {
+  const QByteArray ico = ReadResource(kIconResource);
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(ico.constData()), static_cast<std::size_t>(ico.size()));
+  QIcon icon;
+  for (const int size : {16, 32}) {
+    if (const QPixmap entry = IconEntry(bytes, size); !entry.isNull()) icon.addPixmap(entry);
+  }
+  return icon;
 }
 
 std::vector<std::string> FrmBroadcase::FontFamilies() { return {"Arial", "Arial Black", gdi::StdFont{}.Name}; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QIcon>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -62,6 +63,8 @@ class FrmBroadcase final : public QWidget {
   // The families the window lays text out in while it is built: its
   // controls' fonts, and the font a button's surface starts with.
   static std::vector<std::string> FontFamilies();
+  // The program's icon (wirelark.ico), in its small and its large size.
+  static QIcon ProgramIcon();
 
   // X and Y of the pending press on lbCaption, 0 when there is none.
   std::int16_t fi_MouseX = 0;

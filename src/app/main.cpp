@@ -1,6 +1,5 @@
 #include <QAccessible>
 #include <QApplication>
-#include <QIcon>
 #include <QThreadPool>
 #include <malloc.h>
 
@@ -21,7 +20,7 @@ int main(int argc, char* argv[]) {
   // a thread per processor to copy a window-sized picture, and keep them idle.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
   wl::gdi::InstallFontSubstitutions();
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/wirelark/wirelark.ico")));
+  QApplication::setWindowIcon(wl::app::FrmBroadcase::ProgramIcon());
 
   const std::string title(wl::app::kApplicationTitle);
   wl::ui::SingleInstance instance(wl::ui::SingleInstance::KeyFor(title), title);
