@@ -170,10 +170,7 @@ QPixmap IconEntry(std::span<const std::uint8_t> ico, int size) {
   return QPixmap::fromImage(std::move(image));
 }
 
-struct BackgroundPicture {
-  QImage picture;
-  QImage stretched;  // as Image1 first shows it
-};
+using BackgroundPicture = FrmBroadcase::BackgroundPicture;
 
 // The background as Image1 takes it: decoded straight into the image format
 // it draws and already stretched over Image1's first size. Runs on a worker
@@ -192,25 +189,27 @@ BackgroundPicture DecodeBackground(QSize shown) {
   return background;
 }
 
+constexpr TwipsRect kImage1Rect{0, 0, FrmBroadcase::kClientWidthTwips, FrmBroadcase::kImageHeightTwips};
+
+}  // namespace
+
 // On a thread of the application's pool: stretching there runs on that
 // thread alone instead of starting pool threads of its own.
-std::future<BackgroundPicture> DecodeBackgroundInPool(QSize shown) {
+std::future<BackgroundPicture> FrmBroadcase::StartBackgroundDecode() {
+  const QSize shown = ToPixels(kImage1Rect).size();
   auto task = std::make_shared<std::packaged_task<BackgroundPicture()>>([shown] { return DecodeBackground(shown); });
   std::future<BackgroundPicture> decoded = task->get_future();
   QThreadPool::globalInstance()->start([task] { (*task)(); });
   return decoded;
 }
 
-constexpr TwipsRect kImage1Rect{0, 0, FrmBroadcase::kClientWidthTwips, FrmBroadcase::kImageHeightTwips};
-
-}  // namespace
-
-FrmBroadcase::FrmBroadcase(ui::MessageBoxes& messageBoxes, ui::SingleInstance& instance)
+FrmBroadcase::FrmBroadcase(ui::MessageBoxes& messageBoxes, ui::SingleInstance& instance,
+                           std::future<BackgroundPicture> background)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       messageBoxes_(messageBoxes),
       instance_(instance) {
   // The background decodes on a worker thread while the controls are built.
-  std::future<BackgroundPicture> background = DecodeBackgroundInPool(ToPixels(kImage1Rect).size());
+  if (!background.valid()) background = StartBackgroundDecode();
   setObjectName(QStringLiteral("FrmBroadcase"));
   setWindowTitle(QStringLiteral("Wirelark"));
   setFixedSize(ToPixels(static_cast<float>(kClientWidthTwips)), ToPixels(static_cast<float>(kClientHeightTwips)));

@@ -1,7 +1,9 @@
 #pragma once
 #include <QIcon>
+#include <QImage>
 #include <QWidget>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,7 +55,19 @@ class FrmBroadcase final : public QWidget {
 
   // Creates every control and restores the buttons' stored values. Timer1
   // runs from here on; the socket stays closed.
-  FrmBroadcase(ui::MessageBoxes& messageBoxes, ui::SingleInstance& instance);
+  // The background picture, and the same stretched to Image1's first size.
+  struct BackgroundPicture {
+    QImage picture;
+    QImage stretched;
+  };
+  // Starts decoding the background picture on a worker thread. That needs no
+  // application object: the program starts it first of all, so that it runs
+  // while the application connects to the display. Without a decoding
+  // handed in, the window starts its own.
+  static std::future<BackgroundPicture> StartBackgroundDecode();
+
+  FrmBroadcase(ui::MessageBoxes& messageBoxes, ui::SingleInstance& instance,
+               std::future<BackgroundPicture> background = {});
   ~FrmBroadcase() override;
 
   // The load handler: centres the window on the screen by its outer size,

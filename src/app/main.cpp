@@ -14,11 +14,12 @@ int main(int argc, char* argv[]) {
   // allocate little and only while the program starts: a heap of their own
   // each would stay resident for good.
   mallopt(M_ARENA_MAX, 2);
-  wl::gdi::FontWarmUp fonts;
-  QApplication application(argc, argv);
   // The pool decodes the background; the drawing engine would otherwise start
   // a thread per processor to copy a window-sized picture, and keep them idle.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
+  std::future<wl::app::FrmBroadcase::BackgroundPicture> background = wl::app::FrmBroadcase::StartBackgroundDecode();
+  wl::gdi::FontWarmUp fonts;
+  QApplication application(argc, argv);
   wl::gdi::InstallFontSubstitutions();
   QApplication::setWindowIcon(wl::app::FrmBroadcase::ProgramIcon());
 
@@ -29,7 +30,7 @@ int main(int argc, char* argv[]) {
   // The accessibility bridge waits for the session bus when the first control
   // appears: waiting here lets the font look-ups run meanwhile.
   QAccessible::isActive();
-  wl::app::FrmBroadcase window(messageBoxes, instance);
+  wl::app::FrmBroadcase window(messageBoxes, instance, std::move(background));
   if (!window.Form_Load()) return 0;
   window.show();
   return QApplication::exec();
