@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake g++ ninja-build pkg-config
-  qt6-base-dev libgl-dev libjpeg62-turbo-dev libgif-dev libpng-dev zlib1g-dev libdeflate-dev libspng-dev
+  qt6-base-dev libgl-dev libfontconfig-dev libjpeg62-turbo-dev libgif-dev libpng-dev zlib1g-dev libdeflate-dev libspng-dev
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core fonts-arphic-uming xdg-utils
   xvfb xauth iproute2 twm xdotool imagemagick ccache

@@ -8,10 +8,13 @@
 #include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <limits>
 
@@ -22,6 +25,7 @@
 #include "app/service_panel.h"
 #include "app/service_settings.h"
 #include "app/winsock_device_socket.h"
+#include "imaging/c_bitmap32.h"
 #include "platform/gdi/std_font.h"
 #include "platform/gdi/text_renderer.h"
 #include "platform/system/clock.h"
@@ -30,6 +34,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/single_instance.h"
 #include "platform/ui/stretched_image.h"
+#include "platform/ui/text_box.h"
 
 namespace wl::app {
 namespace {
@@ -120,7 +125,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const TwipsRect& rect, cons
 
 QLineEdit* MakeTextBox(QWidget* parent, const char* name, const TwipsRect& rect, const QFont& font,
                        int maxLength = std::numeric_limits<int>::max()) {
-  auto* box = Place(new QLineEdit(parent), name, rect);
+  auto* box = Place(new ui::TextBox(parent), name, rect);
   box->setFont(font);
   box->setMaxLength(maxLength);
   return box;
@@ -150,10 +155,22 @@ QByteArray ReadResource(const char* path) {
   return file.readAll();
 }
 
-struct BackgroundPicture {
-  QImage picture;
-  QImage stretched;  // as Image1 first shows it
-};
+// One icon entry, read by the program's own image reader: the toolkit's
+// would load and search its image plug-ins first.
+QPixmap IconEntry(std::span<const std::uint8_t> ico, int size) {
+  imaging::cBitmap32 entry;
+  if (!entry.LoadPicture_Stream(ico, size, size) || entry.Width() != size || entry.Height() != size) return {};
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  const std::span<const std::uint8_t> pixels = entry.Pixels();
+  const auto rowBytes = static_cast<std::size_t>(entry.ScanWidth());
+  for (int y = 0; y < size; ++y) {  // the entry is bottom-up
+    const auto row = pixels.subspan(static_cast<std::size_t>(size - 1 - y) * rowBytes, rowBytes);
+    std::memcpy(image.scanLine(y), row.data(), rowBytes);
+  }
+  return QPixmap::fromImage(std::move(image));
+}
+
+using BackgroundPicture = FrmBroadcase::BackgroundPicture;
 
 // The background as Image1 takes it: decoded straight into the image format
 // it draws and already stretched over Image1's first size. Runs on a worker
@@ -176,16 +193,26 @@ constexpr TwipsRect kImage1Rect{0, 0, FrmBroadcase::kClientWidthTwips, FrmBroadc
 
 }  // namespace
 
-FrmBroadcase::FrmBroadcase(ui::MessageBoxes& messageBoxes, ui::SingleInstance& instance)
+// On a thread of the application's pool: stretching there runs on that
+// thread alone instead of starting pool threads of its own.
+std::future<BackgroundPicture> FrmBroadcase::StartBackgroundDecode() {
+  const QSize shown = ToPixels(kImage1Rect).size();
+  auto task = std::make_shared<std::packaged_task<BackgroundPicture()>>([shown] { return DecodeBackground(shown); });
+  std::future<BackgroundPicture> decoded = task->get_future();
+  QThreadPool::globalInstance()->start([task] { (*task)(); });
+  return decoded;
+}
+
+FrmBroadcase::FrmBroadcase(ui::MessageBoxes& messageBoxes, ui::SingleInstance& instance,
+                           std::future<BackgroundPicture> background)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       messageBoxes_(messageBoxes),
       instance_(instance) {
   // The background decodes on a worker thread while the controls are built.
-  std::future<BackgroundPicture> background = std::async(DecodeBackground, ToPixels(kImage1Rect).size());
+  if (!background.valid()) background = StartBackgroundDecode();
   setObjectName(QStringLiteral("FrmBroadcase"));
   setWindowTitle(QStringLiteral("Wirelark"));
   setFixedSize(ToPixels(static_cast<float>(kClientWidthTwips)), ToPixels(static_cast<float>(kClientHeightTwips)));
-  setFont(WindowFont());
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, kFaceColour);
   setPalette(palette);
@@ -193,6 +220,9 @@ FrmBroadcase::FrmBroadcase(ui::MessageBoxes& messageBoxes, ui::SingleInstance& i
 
   LoadWindowPictures();
   CreateControls();
+  // Set last: a text box or list created under the window font lays out its
+  // (empty) text in it at once, loading a face that nothing visible draws.
+  setFont(WindowFont());
   SetTabOrder();
   SetMacRowReachable(false);
   CreateDevices();
@@ -215,7 +245,7 @@ FrmBroadcase::~FrmBroadcase() {
 }
 
 void FrmBroadcase::LoadWindowPictures() {
-  setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
+  setWindowIcon(ProgramIcon());
   Image1_ = Place(new ui::StretchedImage(this), "Image1", kImage1Rect);
   Image1_->lower();
 }
@@ -381,13 +411,21 @@ bool FrmBroadcase::eventFilter(QObject* watched, QEvent* event) {
     txtGetIP_->removeEventFilter(this);
     QCoreApplication::sendEvent(txtGetIP_, &replaced);
     txtGetIP_->installEventFilter(this);
-  // Only the user's typing, not the texts the program sets.
-  for (QLineEdit* box : {txtGetIP_, txtGetMask_, txtGetMAC_}) {
-    connect(box, &QLineEdit::textEdited, this, [this] { devices_->BoxEdited(); });
-  }
   }
   return true;
 }
+
+QIcon FrmBroadcase::ProgramIcon() {
+  const QByteArray ico = ReadResource(kIconResource);
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(ico.constData()), static_cast<std::size_t>(ico.size()));
+  QIcon icon;
+  for (const int size : {16, 32}) {
+    if (const QPixmap entry = IconEntry(bytes, size); !entry.isNull()) icon.addPixmap(entry);
+  }
+  return icon;
+}
+
+std::vector<std::string> FrmBroadcase::FontFamilies() { return {"Arial", "Arial Black", gdi::StdFont{}.Name}; }
 
 bool FrmBroadcase::Form_Load() {
   // Centred by the outer size, in twips: left first, then top.

@@ -1,9 +1,13 @@
 #pragma once
+#include <QIcon>
+#include <QImage>
 #include <QWidget>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "controls/lumen_button/lumen_button.h"
 #include "platform/net/winsock_control.h"
@@ -51,13 +55,30 @@ class FrmBroadcase final : public QWidget {
 
   // Creates every control and restores the buttons' stored values. Timer1
   // runs from here on; the socket stays closed.
-  FrmBroadcase(ui::MessageBoxes& messageBoxes, ui::SingleInstance& instance);
+  // The background picture, and the same stretched to Image1's first size.
+  struct BackgroundPicture {
+    QImage picture;
+    QImage stretched;
+  };
+  // Starts decoding the background picture on a worker thread. That needs no
+  // application object: the program starts it first of all, so that it runs
+  // while the application connects to the display. Without a decoding
+  // handed in, the window starts its own.
+  static std::future<BackgroundPicture> StartBackgroundDecode();
+
+  FrmBroadcase(ui::MessageBoxes& messageBoxes, ui::SingleInstance& instance,
+               std::future<BackgroundPicture> background = {});
   ~FrmBroadcase() override;
 
   // The load handler: centres the window on the screen by its outer size,
   // checks for a running instance and seeds the random generator. False when
   // another instance runs: the program is to end without showing the window.
   bool Form_Load();
+  // The families the window lays text out in while it is built: its
+  // controls' fonts, and the font a button's surface starts with.
+  static std::vector<std::string> FontFamilies();
+  // The program's icon (wirelark.ico), in its small and its large size.
+  static QIcon ProgramIcon();
 
   // X and Y of the pending press on lbCaption, 0 when there is none.
   std::int16_t fi_MouseX = 0;

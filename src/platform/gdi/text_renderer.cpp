@@ -305,4 +305,16 @@ std::string ResolvedFamily(const StdFont& font) {
   return info.family().toStdString();
 }
 
+void ResolveFontFamilies(const std::vector<std::string>& families) {
+  if (!FontEngineAvailable()) return;
+  InstallFontSubstitutions();
+  const auto resolve = [](const QFont& font) {
+    const QFontMetricsF metrics(font, &MeasuringDevice());
+    (void)metrics.ascent();
+    (void)metrics.horizontalAdvance(QStringLiteral("A"));
+  };
+  resolve(QGuiApplication::font());
+  for (const std::string& family : families) resolve(QFont(FromUtf8(family)));
+}
+
 }  // namespace wl::gdi

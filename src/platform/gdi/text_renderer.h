@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/colour.h"
@@ -68,5 +69,11 @@ int PixelSizeForPoints(double points);
 // The family the font engine actually uses for the font (empty without a
 // GUI application object).
 std::string ResolvedFamily(const StdFont& font);
+
+// Has the font engine look up, for the application's font and each family,
+// the face that stands in for it, for plain and for Latin text; the engine
+// keeps what it found for every thread. Runs on any thread once the GUI
+// application object exists.
+void ResolveFontFamilies(const std::vector<std::string>& families);
 
 }  // namespace wl::gdi

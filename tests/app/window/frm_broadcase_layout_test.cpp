@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,6 +100,20 @@ TEST_F(LayoutTest, WindowIsFixedTitledAndWithoutSystemButtons) {
   const QList<QSize> iconSizes = window->windowIcon().availableSizes();
   EXPECT_TRUE(iconSizes.contains(QSize(16, 16)));
   EXPECT_TRUE(iconSizes.contains(QSize(32, 32)));
+}
+
+// Read by the program's own reader, the icon's entries come out as the
+// toolkit's own reader shows them.
+TEST_F(LayoutTest, ProgramIconHasTheIconFilesPixels) {
+  const QIcon ours = FrmBroadcase::ProgramIcon();
+  const QIcon toolkits(QStringLiteral(":/wirelark/wirelark.ico"));
+  for (const int size : {16, 32}) {
+    SCOPED_TRACE(size);
+    const QImage expected = toolkits.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage actual = ours.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(actual.size(), QSize(size, size));
+    EXPECT_EQ(actual, expected);
+  }
 }
 
 TEST_F(LayoutTest, BackgroundPictureIsStretchedOverImage1) {
