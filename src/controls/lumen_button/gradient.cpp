@@ -204,13 +204,15 @@ bool LumenButton::DrawGradientFourColour(gdi::DeviceContext& ObjectHDC, std::int
   if (Height < 0 || Width < 1) return false;
   const gdi::Bitmap* target = ObjectHDC.Target();
   if (Height == 0 || target == nullptr) return true;
-  const Corners corners(TopLeftColour, TopRightColour, BottomLeftColour, BottomRightColour, Width, Height);
+  auto corners = [&] {
+    return Corners(TopLeftColour, TopRightColour, BottomLeftColour, BottomRightColour, Width, Height);
+  };
 
   if (std::int64_t{Width} * Height <= PanelCache::kMaxPixels) {
     if (panelCache_ == nullptr) panelCache_ = std::make_shared<PanelCache>();
     const PanelKey key{BlockKind::Panel, Width, Height, TopLeftColour, TopRightColour, BottomLeftColour, BottomRightColour};
     const PanelBlock* block = panelCache_->Find(key);
-    if (block == nullptr) block = &panelCache_->Insert(key, ComputePanel(corners, Width, Height));
+    if (block == nullptr) block = &panelCache_->Insert(key, ComputePanel(corners(), Width, Height));
     gdi::SetDIBitsToDevice(&ObjectHDC, Left, Top, static_cast<std::uint32_t>(Width),
                            static_cast<std::uint32_t>(Height), 0, 0, 0, static_cast<std::uint32_t>(Height),
                            block->bytes, RowsHeader(Width, Height, 32), gdi::kDibRgbColors);
@@ -223,8 +225,9 @@ bool LumenButton::DrawGradientFourColour(gdi::DeviceContext& ObjectHDC, std::int
   if (rows.begin == rows.end || visibleWidth == 0) return true;
   const gdi::BitmapInfo info = RowsHeader(visibleWidth, 1, 24);
   std::vector<std::uint8_t> row(RowBytes(visibleWidth));
+  const Corners blend = corners();
   for (std::int32_t i = rows.begin; i < rows.end; ++i) {
-    corners.FillRow(i, columns.begin, columns.end, row.data(), 3);
+    blend.FillRow(i, columns.begin, columns.end, row.data(), 3);
     gdi::SetDIBitsToDevice(&ObjectHDC, Left + columns.begin, Top + i, static_cast<std::uint32_t>(visibleWidth), 1,
                            0, 0, 0, 1, row, info, gdi::kDibRgbColors);
   }

@@ -40,7 +40,7 @@ class PanelCache {
   // Panels larger than this are computed on each call instead of kept.
   static constexpr std::int64_t kMaxPixels = 1 << 16;
 
-  const PanelBlock* Find(const PanelKey& key) const;
+  const PanelBlock* Find(const PanelKey& key);
   const PanelBlock& Insert(const PanelKey& key, PanelBlock block);
 
  private:
@@ -49,6 +49,7 @@ class PanelCache {
     PanelBlock block;
   };
   std::vector<Entry> entries_;
+  std::size_t next_ = 0;  // where the next search starts
 };
 
 }  // namespace wl::controls
