@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/colour.h"
+#include "platform/gdi/dib_types.h"
 
 namespace wl::controls {
 
@@ -14,6 +15,8 @@ struct PanelBlock {
   std::int32_t height = 0;
   std::size_t stride = 0;
   std::vector<std::uint8_t> bytes;
+  // The rows' header, made with the block: a redraw hands both over as they are.
+  gdi::BitmapInfo header{};
 };
 
 // What a kept block holds: a four-corner blend, or a band filled left to right.
