@@ -105,7 +105,7 @@ struct Corners {
 // A kept panel holds 32-bit words, which the platform copies as they are:
 // the same pixels as 24-bit rows give, without unpacking them on every redraw.
 PanelBlock ComputePanel(const Corners& corners, std::int32_t width, std::int32_t height) {
-  PanelBlock block{width, height, static_cast<std::size_t>(width) * 4, {}};
+  PanelBlock block{width, height, static_cast<std::size_t>(width) * 4, {}, RowsHeader(width, height, 32)};
   block.bytes.resize(block.stride * static_cast<std::size_t>(height));
   for (std::int32_t i = 0; i < height; ++i) {
     corners.FillRow(i, 0, width, block.bytes.data() + block.stride * static_cast<std::size_t>(height - 1 - i), 4);
@@ -130,9 +130,8 @@ void FillGradient(gdi::DeviceContext& hDC, const gdi::Rect& r, std::int32_t mode
 // A band of width x height filled as the target would be, as a kept block
 // (bottom-up 32-bit rows, as the fill writes them); empty when it cannot be made.
 PanelBlock ComputeBand(std::int32_t width, std::int32_t height, std::int32_t mode, Colour colour1, Colour colour2) {
-  PanelBlock block{width, height, static_cast<std::size_t>(width) * 4, {}};
-  const gdi::BitmapInfo info = RowsHeader(width, height, 32);
-  auto bitmap = gdi::CreateDIBSection(nullptr, &info, gdi::kDibRgbColors, nullptr);
+  PanelBlock block{width, height, static_cast<std::size_t>(width) * 4, {}, RowsHeader(width, height, 32)};
+  auto bitmap = gdi::CreateDIBSection(nullptr, &block.header, gdi::kDibRgbColors, nullptr);
   auto dc = gdi::CreateCompatibleDC(nullptr);
   if (bitmap == nullptr || dc == nullptr) return block;
   gdi::SelectObject(dc.get(), bitmap.get());
@@ -190,7 +189,7 @@ void LumenButton::FillGradientRect(gdi::DeviceContext& hDC, std::int32_t mode, C
   if (block == nullptr) block = &panelCache_->Insert(key, ComputeBand(w, h, mode, colour1, colour2));
   if (block->bytes.empty()) return;
   gdi::SetDIBitsToDevice(&hDC, r.left, r.top, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), 0, 0, 0,
-                         static_cast<std::uint32_t>(h), block->bytes, RowsHeader(w, h, 32), gdi::kDibRgbColors);
+                         static_cast<std::uint32_t>(h), block->bytes, block->header, gdi::kDibRgbColors);
 }
 
 // Pixel (j, i) gets B(L(i), R(i), Width, j) with L and R the blends down the
@@ -204,16 +203,18 @@ bool LumenButton::DrawGradientFourColour(gdi::DeviceContext& ObjectHDC, std::int
   if (Height < 0 || Width < 1) return false;
   const gdi::Bitmap* target = ObjectHDC.Target();
   if (Height == 0 || target == nullptr) return true;
-  const Corners corners(TopLeftColour, TopRightColour, BottomLeftColour, BottomRightColour, Width, Height);
+  auto corners = [&] {
+    return Corners(TopLeftColour, TopRightColour, BottomLeftColour, BottomRightColour, Width, Height);
+  };
 
   if (std::int64_t{Width} * Height <= PanelCache::kMaxPixels) {
     if (panelCache_ == nullptr) panelCache_ = std::make_shared<PanelCache>();
     const PanelKey key{BlockKind::Panel, Width, Height, TopLeftColour, TopRightColour, BottomLeftColour, BottomRightColour};
     const PanelBlock* block = panelCache_->Find(key);
-    if (block == nullptr) block = &panelCache_->Insert(key, ComputePanel(corners, Width, Height));
+    if (block == nullptr) block = &panelCache_->Insert(key, ComputePanel(corners(), Width, Height));
     gdi::SetDIBitsToDevice(&ObjectHDC, Left, Top, static_cast<std::uint32_t>(Width),
                            static_cast<std::uint32_t>(Height), 0, 0, 0, static_cast<std::uint32_t>(Height),
-                           block->bytes, RowsHeader(Width, Height, 32), gdi::kDibRgbColors);
+                           block->bytes, block->header, gdi::kDibRgbColors);
     return true;
   }
 
@@ -223,8 +224,9 @@ bool LumenButton::DrawGradientFourColour(gdi::DeviceContext& ObjectHDC, std::int
   if (rows.begin == rows.end || visibleWidth == 0) return true;
   const gdi::BitmapInfo info = RowsHeader(visibleWidth, 1, 24);
   std::vector<std::uint8_t> row(RowBytes(visibleWidth));
+  const Corners blend = corners();
   for (std::int32_t i = rows.begin; i < rows.end; ++i) {
-    corners.FillRow(i, columns.begin, columns.end, row.data(), 3);
+    blend.FillRow(i, columns.begin, columns.end, row.data(), 3);
     gdi::SetDIBitsToDevice(&ObjectHDC, Left + columns.begin, Top + i, static_cast<std::uint32_t>(visibleWidth), 1,
                            0, 0, 0, 1, row, info, gdi::kDibRgbColors);
   }

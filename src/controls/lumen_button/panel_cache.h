@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/colour.h"
+#include "platform/gdi/dib_types.h"
 
 namespace wl::controls {
 
@@ -14,6 +15,8 @@ struct PanelBlock {
   std::int32_t height = 0;
   std::size_t stride = 0;
   std::vector<std::uint8_t> bytes;
+  // The rows' header, made with the block: a redraw hands both over as they are.
+  gdi::BitmapInfo header{};
 };
 
 // What a kept block holds: a four-corner blend, or a band filled left to right.
@@ -40,7 +43,7 @@ class PanelCache {
   // Panels larger than this are computed on each call instead of kept.
   static constexpr std::int64_t kMaxPixels = 1 << 16;
 
-  const PanelBlock* Find(const PanelKey& key) const;
+  const PanelBlock* Find(const PanelKey& key);
   const PanelBlock& Insert(const PanelKey& key, PanelBlock block);
 
  private:
@@ -49,6 +52,7 @@ class PanelCache {
     PanelBlock block;
   };
   std::vector<Entry> entries_;
+  std::size_t next_ = 0;  // where the next search starts
 };
 
 }  // namespace wl::controls

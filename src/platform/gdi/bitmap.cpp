@@ -74,9 +74,8 @@ void Bitmap::SetPixelWord(std::int32_t x, std::int32_t y, std::uint32_t word) {
 
 void Bitmap::Fill(std::uint32_t word) {
   if (bitsPerPixel_ != 32) return;
-  const std::span<const std::uint8_t> first = Row(0);
-  raster::FillWords(Row(0).data(), static_cast<std::size_t>(width_), word);
-  for (std::int32_t y = 1; y < height_; ++y) std::copy(first.begin(), first.end(), Row(y).begin());
+  // Row by row with stores only: copying a first row would load as much as it stores.
+  for (std::int32_t y = 0; y < height_; ++y) raster::FillWords(Row(y).data(), static_cast<std::size_t>(width_), word);
 }
 
 }  // namespace wl::gdi

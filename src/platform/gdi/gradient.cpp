@@ -21,6 +21,11 @@ class ChannelStepper {
  public:
   ChannelStepper(std::uint16_t a, std::uint16_t b, std::int64_t len, std::int64_t pos) : len_(len) {
     const std::int64_t delta = std::int64_t{b} - a;
+    if (delta == 0) {  // a flat channel (alpha always): no division
+      stepQ_ = stepR_ = r_ = 0;
+      q_ = a;
+      return;
+    }
     stepQ_ = FloorDiv(delta, len);
     stepR_ = delta - stepQ_ * len;
     const std::int64_t numerator = std::int64_t{a} * len + delta * pos;  // never negative
@@ -141,11 +146,17 @@ std::size_t WriteRampLanes(const TriVertex&, const TriVertex&, std::int64_t, std
 }
 #endif
 
+// Ramps shorter than this (a vertical band's rows) are cheaper channel by
+// channel: the lanes' set-up divides more often than the short ramp steps.
+constexpr std::size_t kMinLanesCount = 32;
+
 void WriteRamp(const TriVertex& a, const TriVertex& b, std::int64_t len, std::int64_t pos, std::uint8_t* out,
                std::size_t count) {
-  const std::size_t done = WriteRampLanes(a, b, len, pos, out, count);
+  const std::size_t done = count >= kMinLanesCount ? WriteRampLanes(a, b, len, pos, out, count) : 0;
   WriteRampByChannel(a, b, len, pos + std::int64_t(done), out + done * 4, count - done);
 }
+
+constexpr std::size_t kInlineRampRows = 64;
 
 void FillRect(Bitmap& target, const TriVertex& v0, const TriVertex& v1, GradientMode mode) {
   const std::int64_t left = std::min(v0.x, v1.x);
@@ -170,11 +181,15 @@ void FillRect(Bitmap& target, const TriVertex& v0, const TriVertex& v1, Gradient
     }
   } else {
     const bool firstIsTop = v0.y <= v1.y;
-    std::vector<std::uint8_t> rowWords(static_cast<std::size_t>(y1 - y0) * 4);
-    WriteRamp(firstIsTop ? v0 : v1, firstIsTop ? v1 : v0, bottom - top, y0 - top, rowWords.data(), y1 - y0);
+    const auto rows = static_cast<std::size_t>(y1 - y0);
+    // One word per row; a button's few rows need no allocation.
+    std::array<std::uint8_t, kInlineRampRows * 4> inlineWords;
+    std::vector<std::uint8_t> heapWords(rows > kInlineRampRows ? rows * 4 : 0);
+    std::uint8_t* rowWords = rows > kInlineRampRows ? heapWords.data() : inlineWords.data();
+    WriteRamp(firstIsTop ? v0 : v1, firstIsTop ? v1 : v0, bottom - top, y0 - top, rowWords, rows);
     for (std::int64_t y = y0; y < y1; ++y) {
       raster::FillWords(target.Row(static_cast<std::int32_t>(y)).data() + x0 * 4, count,
-                        raster::LoadWord(rowWords.data() + (y - y0) * 4));
+                        raster::LoadWord(rowWords + (y - y0) * 4));
     }
   }
 }

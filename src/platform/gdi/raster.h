@@ -5,10 +5,7 @@
 #include <cstring>
 
 #include "platform/gdi/bitmap.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/gdi/word_rows.h"
 
 namespace wl::gdi::raster {
 
@@ -20,31 +17,26 @@ inline std::uint32_t LoadWord(const std::uint8_t* p) {
 
 inline void StoreWord(std::uint8_t* p, std::uint32_t word) { std::memcpy(p, &word, sizeof word); }
 
-// Sets count words from p on. Long runs go in blocks of sixteen words from a
-// prepared pattern: copies of a fixed size compile to a few vector stores,
-// where a word-by-word loop would store one pixel at a time.
+// Runs shorter than this are stored word by word in place; longer ones go
+// to the vector loops of word_rows.
+inline constexpr std::size_t kShortRunWords = 8;
+
+// Sets count words from p on.
 inline void FillWords(std::uint8_t* p, std::size_t count, std::uint32_t word) {
-  constexpr std::size_t kBlockWords = 16;
-  if (count >= kBlockWords) {
-    std::uint8_t block[kBlockWords * 4];
-    for (std::size_t i = 0; i < kBlockWords; ++i) StoreWord(block + i * 4, word);
-    for (; count >= kBlockWords; count -= kBlockWords, p += sizeof block) std::memcpy(p, block, sizeof block);
+  if (count >= kShortRunWords) {
+    words::Fill(p, count, word);
+    return;
   }
   for (std::size_t i = 0; i < count; ++i) StoreWord(p + i * 4, word);
 }
 
-// Copies count words from src to dst (not overlapping). Rows of a button's
-// width are short: a plain loop of 16-byte moves beats the library copy's
-// start-up on them.
+// Copies count words from src to dst (not overlapping).
 inline void CopyWords(std::uint8_t* dst, const std::uint8_t* src, std::size_t count) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 4 <= count; i += 4) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4)));
+  if (count >= kShortRunWords) {
+    words::Copy(dst, src, count);
+    return;
   }
-#endif
-  if (i < count) std::memcpy(dst + i * 4, src + i * 4, (count - i) * 4);
+  std::memcpy(dst, src, count * 4);
 }
 
 // Bytes of one DIB row: width x depth bits, padded to four bytes.

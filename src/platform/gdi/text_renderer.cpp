@@ -160,6 +160,27 @@ void AddInk(std::vector<InkRun>& runs, int dx, int dy) {
   }
 }
 
+// The box, relative to the cell's top-left corner, that holds the runs.
+QRect InkBounds(const std::vector<InkRun>& runs) {
+  QRect bounds;
+  for (const InkRun& run : runs) bounds |= QRect(run.dx, run.dy, run.length, 1);
+  return bounds;
+}
+
+// Writes runs that all lie inside the target: no clipping per run, one row
+// look-up per row of runs (they come row by row).
+void WriteInsideRuns(Bitmap& target, const std::vector<InkRun>& runs, int x, int top, std::uint32_t word) {
+  std::uint8_t* row = nullptr;
+  int rowDy = 0;
+  for (const InkRun& run : runs) {
+    if (row == nullptr || run.dy != rowDy) {
+      rowDy = run.dy;
+      row = target.Row(top + rowDy).data();
+    }
+    raster::FillWords(row + static_cast<std::size_t>(x + run.dx) * 4, static_cast<std::size_t>(run.length), word);
+  }
+}
+
 // Lines kept ready per font, and the largest mask a kept line may need.
 constexpr std::size_t kKeptLines = 8;
 constexpr qint64 kMaxKeptArea = qint64{1} << 20;
@@ -176,6 +197,7 @@ struct TextRenderer::PreparedFont {
     int width = -1;  // not measured yet
     bool rendered = false;
     std::vector<InkRun> ink;
+    QRect inkBounds;  // of the runs, empty without ink
   };
 
   explicit PreparedFont(const StdFont& source)
@@ -220,9 +242,14 @@ struct TextRenderer::PreparedFont {
       if (static_cast<qint64>(reach.width()) * reach.height() <= kMaxKeptArea) {
         if (!line.rendered) {
           RenderInk(font, ascent, reach, line.text, [&](int dx, int dy) { AddInk(line.ink, dx, dy); });
+          line.inkBounds = InkBounds(line.ink);
           line.rendered = true;
         }
-        for (const InkRun& run : line.ink) writer(run.dx, run.dy, run.length);
+        if (QRect(0, 0, target.Width(), target.Height()).contains(line.inkBounds.translated(x, top))) {
+          WriteInsideRuns(target, line.ink, x, top, word);
+        } else {
+          for (const InkRun& run : line.ink) writer(run.dx, run.dy, run.length);
+        }
         return;
       }
     }
