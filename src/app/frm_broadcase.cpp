@@ -425,7 +425,7 @@ QIcon FrmBroadcase::ProgramIcon() {
   return icon;
 }
 
-std::vector<std::string> FrmBroadcase::FontFamilies() { return {"Arial", "Arial Black", gdi::StdFont{}.Name}; }
+std::vector<std::string> FrmBroadcase::FontFamilies() { return {gdi::StdFont{}.Name, "Arial", "Arial Black"}; }
 
 bool FrmBroadcase::Form_Load() {
   // Centred by the outer size, in twips: left first, then top.

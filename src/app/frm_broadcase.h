@@ -74,8 +74,9 @@ class FrmBroadcase final : public QWidget {
   // checks for a running instance and seeds the random generator. False when
   // another instance runs: the program is to end without showing the window.
   bool Form_Load();
-  // The families the window lays text out in while it is built: its
-  // controls' fonts, and the font a button's surface starts with.
+  // The families the window lays text out in while it is built, in the
+  // order it first uses them: the font a button's surface starts with, then
+  // its controls' fonts.
   static std::vector<std::string> FontFamilies();
   // The program's icon (wirelark.ico), in its small and its large size.
   static QIcon ProgramIcon();

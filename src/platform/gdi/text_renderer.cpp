@@ -340,8 +340,8 @@ void ResolveFontFamilies(const std::vector<std::string>& families) {
     (void)metrics.ascent();
     (void)metrics.horizontalAdvance(QStringLiteral("A"));
   };
-  resolve(QGuiApplication::font());
   for (const std::string& family : families) resolve(QFont(FromUtf8(family)));
+  resolve(QGuiApplication::font());
 }
 
 }  // namespace wl::gdi

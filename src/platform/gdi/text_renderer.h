@@ -70,10 +70,10 @@ int PixelSizeForPoints(double points);
 // GUI application object).
 std::string ResolvedFamily(const StdFont& font);
 
-// Has the font engine look up, for the application's font and each family,
-// the face that stands in for it, for plain and for Latin text; the engine
-// keeps what it found for every thread. Runs on any thread once the GUI
-// application object exists.
+// Has the font engine look up, for each family in turn and then for the
+// application's font, the face that stands in for it, for plain and for
+// Latin text; the engine keeps what it found for every thread. Runs on any
+// thread once the GUI application object exists.
 void ResolveFontFamilies(const std::vector<std::string>& families);
 
 }  // namespace wl::gdi
