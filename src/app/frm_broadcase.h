@@ -53,8 +53,6 @@ class FrmBroadcase final : public QWidget {
   static constexpr int kImageHeightTwips = 5955;
   static constexpr int kServiceImageHeightTwips = 6675;  // Image1 in the service mode
 
-  // Creates every control and restores the buttons' stored values. Timer1
-  // runs from here on; the socket stays closed.
   // The background picture, and the same stretched to Image1's first size.
   struct BackgroundPicture {
     QImage picture;
@@ -62,10 +60,12 @@ class FrmBroadcase final : public QWidget {
   };
   // Starts decoding the background picture on a worker thread. That needs no
   // application object: the program starts it first of all, so that it runs
-  // while the application connects to the display. Without a decoding
-  // handed in, the window starts its own.
+  // while the application connects to the display.
   static std::future<BackgroundPicture> StartBackgroundDecode();
 
+  // Creates every control and restores the buttons' stored values. Timer1
+  // runs from here on; the socket stays closed. The background comes from
+  // the decoding handed in, or from one the window starts itself.
   FrmBroadcase(ui::MessageBoxes& messageBoxes, ui::SingleInstance& instance,
                std::future<BackgroundPicture> background = {});
   ~FrmBroadcase() override;
