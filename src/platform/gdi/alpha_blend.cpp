@@ -51,7 +51,7 @@ bool AlphaBlend(DeviceContext* dest, std::int32_t xDest, std::int32_t yDest, std
   std::vector<std::uint32_t> resampled(stretched ? count : 0);
   std::int32_t resampledRow = -1;
   const std::uint32_t sca = blend.SourceConstantAlpha;
-  const blend::Tier tier = blend::BestTier();
+  const VectorTier tier = BestVectorTier();
   for (std::int64_t y = y0; y < y1; ++y) {
     const std::int64_t dy = y - yDest;
     const auto sy = static_cast<std::int32_t>(ySrc + (stretched ? ay.Sample(dy) : dy));

@@ -221,59 +221,47 @@ WL_AVX512 std::size_t ConstantAvx512(const std::uint8_t* src, std::uint8_t* dst,
 }
 
 #undef WL_AVX512
-
-Tier DetectTier() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512bw")) return Tier::Avx512;
-  return __builtin_cpu_supports("avx2") ? Tier::Avx2 : Tier::Sse2;
-}
-#else
-Tier DetectTier() { return Tier::Scalar; }
 #endif
 
 }  // namespace
 
-Tier BestTier() {
-  static const Tier tier = DetectTier();
-  return tier;
-}
-
-void PerPixelRow(Tier tier, const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+void PerPixelRow(VectorTier tier, const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                  std::uint32_t constantAlpha) {
   std::size_t done = 0;
 #if defined(WL_BLEND_X86)
-  if (tier == Tier::Avx512) {
+  if (tier == VectorTier::Avx512) {
     done = constantAlpha == 255 ? PerPixelAvx512<false>(src, dst, count, constantAlpha)
                                 : PerPixelAvx512<true>(src, dst, count, constantAlpha);
   }
-  if (tier >= Tier::Avx2) {
+  if (tier >= VectorTier::Avx2) {
     done += constantAlpha == 255 ? PerPixelAvx2<false>(src + done * 4, dst + done * 4, count - done, constantAlpha)
                                  : PerPixelAvx2<true>(src + done * 4, dst + done * 4, count - done, constantAlpha);
   }
-  if (tier != Tier::Scalar) done += PerPixelSse2(src + done * 4, dst + done * 4, count - done, constantAlpha);
+  if (tier != VectorTier::Scalar) done += PerPixelSse2(src + done * 4, dst + done * 4, count - done, constantAlpha);
 #else
   (void)tier;
 #endif
   PerPixelScalar(src + done * 4, dst + done * 4, count - done, constantAlpha);
 }
 
-void GatherRow(Tier tier, const std::uint8_t* row, const std::int32_t* columns, std::size_t count, std::uint32_t* out) {
+void GatherRow(VectorTier tier, const std::uint8_t* row, const std::int32_t* columns, std::size_t count,
+               std::uint32_t* out) {
   std::size_t done = 0;
 #if defined(WL_BLEND_X86)
-  if (tier >= Tier::Avx2) done = GatherAvx2(row, columns, count, out);
+  if (tier >= VectorTier::Avx2) done = GatherAvx2(row, columns, count, out);
 #else
   (void)tier;
 #endif
   for (std::size_t i = done; i < count; ++i) out[i] = raster::LoadWord(row + std::size_t(columns[i]) * 4);
 }
 
-void ConstantRow(Tier tier, const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+void ConstantRow(VectorTier tier, const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                  std::uint32_t constantAlpha) {
   std::size_t done = 0;
 #if defined(WL_BLEND_X86)
-  if (tier == Tier::Avx512) done = ConstantAvx512(src, dst, count, constantAlpha);
-  if (tier >= Tier::Avx2) done += ConstantAvx2(src + done * 4, dst + done * 4, count - done, constantAlpha);
-  if (tier != Tier::Scalar) done += ConstantSse2(src + done * 4, dst + done * 4, count - done, constantAlpha);
+  if (tier == VectorTier::Avx512) done = ConstantAvx512(src, dst, count, constantAlpha);
+  if (tier >= VectorTier::Avx2) done += ConstantAvx2(src + done * 4, dst + done * 4, count - done, constantAlpha);
+  if (tier != VectorTier::Scalar) done += ConstantSse2(src + done * 4, dst + done * 4, count - done, constantAlpha);
 #else
   (void)tier;
 #endif

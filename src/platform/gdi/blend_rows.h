@@ -4,24 +4,23 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/gdi/vector_tier.h"
+
 namespace wl::gdi::blend {
-
-// The instruction sets a row loop may use, from the least to the most.
-enum class Tier { Scalar, Sse2, Avx2, Avx512 };
-
-// The widest tier this processor runs (looked up once).
-Tier BestTier();
 
 // Per-pixel alpha over count 32-bit pixels (premultiplied source words, the
 // fourth byte the alpha): dst = s' + dst (255 - A') / 255 per channel,
 // saturating, with s' the source scaled by constantAlpha (s' = s at 255).
-void PerPixelRow(Tier tier, const std::uint8_t* src, std::uint8_t* dst, std::size_t count, std::uint32_t constantAlpha);
+void PerPixelRow(VectorTier tier, const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                 std::uint32_t constantAlpha);
 
 // Constant alpha: dst = (s SCA + dst (255 - SCA)) / 255 per channel, rounded.
-void ConstantRow(Tier tier, const std::uint8_t* src, std::uint8_t* dst, std::size_t count, std::uint32_t constantAlpha);
+void ConstantRow(VectorTier tier, const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                 std::uint32_t constantAlpha);
 
 // out[i] = the 32-bit word at row + 4 columns[i], for i < count (a row of a
 // horizontal stretch).
-void GatherRow(Tier tier, const std::uint8_t* row, const std::int32_t* columns, std::size_t count, std::uint32_t* out);
+void GatherRow(VectorTier tier, const std::uint8_t* row, const std::int32_t* columns, std::size_t count,
+               std::uint32_t* out);
 
 }  // namespace wl::gdi::blend

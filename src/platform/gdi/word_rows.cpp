@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/gdi/blend_rows.h"
+#include "platform/gdi/vector_tier.h"
 
 #if defined(__x86_64__) && defined(__SSE2__)
 #define WL_WORDS_X86 1
@@ -12,8 +12,6 @@
 namespace wl::gdi::words {
 
 namespace {
-
-using blend::Tier;
 
 void FillScalar(std::uint8_t* p, std::size_t count, std::uint32_t word) {
   for (std::size_t i = 0; i < count; ++i) std::memcpy(p + i * 4, &word, 4);
@@ -81,13 +79,6 @@ WL_AVX512 std::size_t CopyAvx512(std::uint8_t* dst, const std::uint8_t* src, std
 }
 
 #undef WL_AVX512
-
-// Looked up once; afterwards the guard is one load and branch, where the
-// shared look-up is a call on every row.
-Tier WordTier() {
-  static const Tier tier = blend::BestTier();
-  return tier;
-}
 #endif
 
 }  // namespace
@@ -95,10 +86,10 @@ Tier WordTier() {
 void Fill(std::uint8_t* p, std::size_t count, std::uint32_t word) {
   std::size_t done = 0;
 #if defined(WL_WORDS_X86)
-  const Tier tier = WordTier();
-  if (tier == Tier::Avx512) done = FillAvx512(p, count, word);
-  if (tier >= Tier::Avx2) done += FillAvx2(p + done * 4, count - done, word);
-  if (tier != Tier::Scalar) done += FillSse2(p + done * 4, count - done, word);
+  const VectorTier tier = BestVectorTier();
+  if (tier == VectorTier::Avx512) done = FillAvx512(p, count, word);
+  if (tier >= VectorTier::Avx2) done += FillAvx2(p + done * 4, count - done, word);
+  if (tier != VectorTier::Scalar) done += FillSse2(p + done * 4, count - done, word);
 #endif
   FillScalar(p + done * 4, count - done, word);
 }
@@ -106,10 +97,10 @@ void Fill(std::uint8_t* p, std::size_t count, std::uint32_t word) {
 void Copy(std::uint8_t* dst, const std::uint8_t* src, std::size_t count) {
   std::size_t done = 0;
 #if defined(WL_WORDS_X86)
-  const Tier tier = WordTier();
-  if (tier == Tier::Avx512) done = CopyAvx512(dst, src, count);
-  if (tier >= Tier::Avx2) done += CopyAvx2(dst + done * 4, src + done * 4, count - done);
-  if (tier != Tier::Scalar) done += CopySse2(dst + done * 4, src + done * 4, count - done);
+  const VectorTier tier = BestVectorTier();
+  if (tier == VectorTier::Avx512) done = CopyAvx512(dst, src, count);
+  if (tier >= VectorTier::Avx2) done += CopyAvx2(dst + done * 4, src + done * 4, count - done);
+  if (tier != VectorTier::Scalar) done += CopySse2(dst + done * 4, src + done * 4, count - done);
 #endif
   std::memcpy(dst + done * 4, src + done * 4, (count - done) * 4);
 }

@@ -36,15 +36,15 @@ std::uint32_t ConstantExpected(std::uint32_t s, std::uint32_t d, std::uint32_t s
   return out;
 }
 
-std::vector<Tier> TiersHere() {
-  std::vector<Tier> tiers;
-  for (Tier t : {Tier::Scalar, Tier::Sse2, Tier::Avx2, Tier::Avx512}) {
-    if (static_cast<int>(t) <= static_cast<int>(BestTier())) tiers.push_back(t);
+std::vector<VectorTier> TiersHere() {
+  std::vector<VectorTier> tiers;
+  for (VectorTier t : {VectorTier::Scalar, VectorTier::Sse2, VectorTier::Avx2, VectorTier::Avx512}) {
+    if (static_cast<int>(t) <= static_cast<int>(BestVectorTier())) tiers.push_back(t);
   }
   return tiers;
 }
 
-std::string Name(Tier t) { return "tier " + std::to_string(static_cast<int>(t)); }
+std::string Name(VectorTier t) { return "tier " + std::to_string(static_cast<int>(t)); }
 
 // Rows of 259 pixels (so the vector loops leave a tail) for one source
 // alpha a: pixel x has source channels a, c, c ^ 0x5A, 255 - c with
@@ -73,7 +73,7 @@ struct Rows {
 
 template <class Blend, class Expected>
 void CheckEveryAlpha(Blend blend, Expected expected) {
-  for (Tier tier : TiersHere()) {
+  for (VectorTier tier : TiersHere()) {
     for (std::uint32_t sca : {255u, 254u, 128u, 1u, 0u}) {
       int failures = 0;
       for (std::uint32_t a = 0; a < 256 && failures < 5; ++a) {
@@ -102,7 +102,7 @@ TEST(BlendRows, EveryLengthAndOffset) {
   std::mt19937 random(15);
   std::vector<std::uint8_t> src(80 * 4), dst(80 * 4);
   for (auto& b : src) b = static_cast<std::uint8_t>(random());
-  for (Tier tier : TiersHere()) {
+  for (VectorTier tier : TiersHere()) {
     for (std::size_t offset = 0; offset < 4; ++offset) {
       for (std::size_t count = 0; count + offset + 4 <= 80; ++count) {
         for (auto& b : dst) b = static_cast<std::uint8_t>(random());
@@ -124,7 +124,7 @@ TEST(BlendRows, GatherPicksTheColumns) {
   for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i * 31 + 7);
   std::vector<std::int32_t> columns;
   for (std::int32_t i = 0; i < 45; ++i) columns.push_back((i * 173) % 300);
-  for (Tier tier : TiersHere()) {
+  for (VectorTier tier : TiersHere()) {
     std::vector<std::uint32_t> out(columns.size() + 1, 0xDEADBEEF);
     GatherRow(tier, row.data(), columns.data(), columns.size(), out.data());
     for (std::size_t i = 0; i < columns.size(); ++i) {
