@@ -44,9 +44,10 @@ class DecodeImageTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  ToolRun Decode(const std::string& arguments) const {
-    const std::string command = std::string(DECODE_IMAGE_PATH) + " " + arguments + " >" + Path("out.txt") + " 2>" +
-                                Path("err.txt");
+  // shellPrefix runs first in the same shell, "ulimit -f 8; " for example.
+  ToolRun Decode(const std::string& arguments, const std::string& shellPrefix = {}) const {
+    const std::string command = shellPrefix + std::string(DECODE_IMAGE_PATH) + " " + arguments + " >" +
+                                Path("out.txt") + " 2>" + Path("err.txt");
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(Path("out.txt")), Slurp(Path("err.txt"))};
   }
@@ -153,6 +154,25 @@ TEST_F(DecodeImageTest, FailedSaveGivesOne) {
   EXPECT_EQ(Decode(file + " --save-bmp " + Path("missing/out.bmp")).exitCode, 1);
   EXPECT_EQ(Decode(file + " --save-bmp").exitCode, 2);
   EXPECT_EQ(Decode(file + " --save-png").exitCode, 2);
+}
+
+// Under a file-size limit that the output passes, each write fails with 1
+// (the tool is not killed), the old file stays and no temporary (dot) file is
+// left beside it.
+TEST_F(DecodeImageTest, WritesUnderAFileSizeLimitFailAndKeepTheOldFile) {
+  std::vector<std::uint32_t> noise(128 * 128);
+  std::uint32_t state = 12345;
+  for (std::uint32_t& pixel : noise) pixel = (state = state * 1103515245 + 12345) | 0xFF000000;
+  const std::string file = WriteFile("noise.bmp", wl::test::BuildBmp(wl::test::Bmp32(128, noise, false)));
+  for (const char* option : {"--rgba", "--save-bmp", "--save-png"}) {
+    const std::string out = WriteFile("old.out", {'o', 'l', 'd'});
+    const ToolRun run = Decode(file + " " + option + " " + out, "ulimit -f 8; ");
+    EXPECT_EQ(run.exitCode, 1) << option << run.err;
+    EXPECT_EQ(Slurp(out), "old") << option;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      EXPECT_NE(entry.path().filename().string().front(), '.') << option << ": " << entry.path();
+    }
+  }
 }
 
 }  // namespace

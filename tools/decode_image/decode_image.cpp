@@ -5,6 +5,8 @@
 // Loads FILE through the image library, prints "WIDTH HEIGHT IMAGETYPE ALPHA"
 // and with --rgba writes the pixels as straight RGBA, 8 bits a channel, top
 // row first, no header (alpha 255 everywhere when the image has no alpha).
+// Each output is written beside its target and renamed over it once
+// complete, so a failed write leaves the old file as it was.
 // --save-bmp writes the loaded image as a 32-bit BMP (replacing OUT without
 // asking), --save-png as PNG through GDI+.
 // Exit 0 when an image was loaded (and written), 1 when none was or a write
@@ -12,7 +14,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "imaging/c_png_parser.h"
 #include "platform/dynlib/dynlib.h"
 #include "platform/file/file.h"
+#include "platform/file/file_write.h"
 
 namespace {
 
@@ -139,15 +141,11 @@ std::vector<std::uint8_t> StraightRgba(const cBitmap32& image) {
   return out;
 }
 
-bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
 // The writes asked for; the first that fails, or nothing.
 std::optional<std::string> SaveImage(const Options& options, const cBitmap32& image) {
-  if (options.rgbaOut && !WriteFile(*options.rgbaOut, StraightRgba(image))) return "cannot write " + *options.rgbaOut;
+  if (options.rgbaOut && !wl::file::ReplaceFileContents(*options.rgbaOut, StraightRgba(image))) {
+    return "cannot write " + *options.rgbaOut;
+  }
   if (options.bmpOut && !image.SaveToFile(*options.bmpOut, false)) return "cannot write " + *options.bmpOut;
   std::vector<std::uint8_t> unused;
   if (options.pngOut && !wl::imaging::cPNGparser().SaveTo(*options.pngOut, unused, image)) {

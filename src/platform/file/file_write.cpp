@@ -1,6 +1,7 @@
 #include "platform/file/file_write.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,17 @@ std::string TemporaryNameFor(const std::filesystem::path& target, std::uint32_t 
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, ".%08x~", static_cast<unsigned>(salt));
   return (target.parent_path() / ("." + target.filename().string() + suffix)).string();
+}
+
+// Whether count more bytes at the file's current offset stay within the
+// process's file-size limit. Past it the kernel does not fail the write but
+// raises SIGXFSZ, which ends the program and leaves a half-written file.
+bool WithinFileSizeLimit(int fd, std::size_t count) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+  const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+  if (offset < 0) return true;  // not a seekable file: no size to exceed
+  return static_cast<std::uint64_t>(offset) + count <= static_cast<std::uint64_t>(limit.rlim_cur);
 }
 
 }  // namespace
@@ -53,6 +65,10 @@ bool OutputFile::OpenForWrite(const std::string& path) {
 
 bool OutputFile::Write(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) return false;
+  if (!WithinFileSizeLimit(fd_, bytes.size())) {
+    errno = EFBIG;
+    return false;
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);

@@ -29,6 +29,7 @@ class OutputFile {
   bool OpenForWrite(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   // Writes every byte or fails (a full disk, a file-size limit, a closed file).
+  // A write that would pass the process's file-size limit writes nothing.
   bool Write(std::span<const std::uint8_t> bytes);
   // False when the data could not be committed to the file.
   bool Close();

@@ -1,12 +1,15 @@
 // Files: attributes, deletion, and replacing a file only once the new
 // content is complete.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "platform/file/file.h"
 #include "temp_folder_test.h"
@@ -91,6 +94,26 @@ TEST_F(FileWriteTest, ReplacingFileRefusesWhatItCannotReplace) {
   EXPECT_FALSE(ReplaceFileContents((dir_ / "sub").string() + "/", bytes));
   EXPECT_EQ(Entries(), 1u);
   EXPECT_TRUE(std::filesystem::is_empty(dir_ / "sub"));
+}
+
+// Under a file-size limit a write that would pass it fails as a whole: the
+// program goes on, the old file stays and no temporary file is left behind.
+// The limit is set in a child process, which cannot raise it again.
+TEST_F(FileWriteTest, AWriteBeyondTheFileSizeLimitFailsCleanly) {
+  const std::string path = Write("picture.bmp", "old");
+  constexpr rlim_t kLimit = 16;
+  const auto writeUnderTheLimit = [&] {
+    const rlimit limit{kLimit, kLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::vector<std::uint8_t> bytes(kLimit + 1, 'x');
+    const bool tooLong = ReplaceFileContents(path, bytes);
+    const bool atTheLimit = ReplaceFileContents((dir_ / "exact.bmp").string(), std::span(bytes).first(kLimit));
+    std::_Exit(!tooLong && atTheLimit ? 0 : 1);
+  };
+  EXPECT_EXIT(writeUnderTheLimit(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Read(path), "old");
+  EXPECT_EQ(Read((dir_ / "exact.bmp").string()), std::string(kLimit, 'x'));
+  EXPECT_EQ(Entries(), 2u) << "no temporary file left";
 }
 
 }  // namespace
