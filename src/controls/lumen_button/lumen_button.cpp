@@ -22,6 +22,10 @@ constexpr const char* kCrLf = "\r\n";
 
 VbBool ToVbBool(bool value) { return value ? kTrue : kFalse; }
 
+// Any non-zero value assigned to a Boolean is True, and True is kept as -1,
+// the one value that every test for True sees.
+VbBool AsVbBool(VbBool value) { return ToVbBool(value != kFalse); }
+
 // The caption colour of the disabled look that a theme brings with it.
 std::optional<Colour> ThemeDisabledCaptionColour(std::int32_t theme) {
   switch (theme) {
@@ -148,7 +152,8 @@ void LumenButton::SetIconAlignment(std::int32_t NewValue) {
 }
 
 void LumenButton::SetIcon(VbBool NewValue) {
-  if (NewValue != kFalse) {
+  NewValue = AsVbBool(NewValue);
+  if (NewValue == kTrue) {
     const std::size_t length = TextLength(IconSource_);
     if (length == 0) {
       host_.MessageBox().Show(
@@ -190,12 +195,12 @@ void LumenButton::SetTheme(std::int32_t NewValue) {
 }
 
 void LumenButton::SetEnabled(VbBool NewValue) {
-  Enabled_ = NewValue;
+  Enabled_ = AsVbBool(NewValue);
   Changed("Enabled");
 }
 
 void LumenButton::SetFocusDottedRect(VbBool NewValue) {
-  FocusDottedRect_ = NewValue;
+  FocusDottedRect_ = AsVbBool(NewValue);
   Changed("FocusDottedRect");
 }
 

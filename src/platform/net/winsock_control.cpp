@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -167,6 +168,7 @@ void WinsockControl::Close() {
   queued_bytes_ = 0;
   stream_in_.clear();
   stream_out_.clear();
+  stream_burst_open_ = false;
   stream_arrival_posted_ = false;
   state_ = SocketState::Closed;
 }
@@ -385,13 +387,16 @@ void WinsockControl::DrainDatagrams() {
   }
 }
 
-// Reads everything the kernel holds, so that one burst of bytes raises one
-// DataArrival (also when it is larger than one read).
+// Reads at most kStreamBytesPerNotification; the notifier comes back while
+// the kernel holds more. A burst's one DataArrival waits until the kernel
+// has no more of it, so bytes that already wait when the control looks raise
+// one DataArrival however many notifications it takes to read them.
 void WinsockControl::ReadStream() {
   std::vector<std::uint8_t> buffer(kMaxDatagram);
-  bool arrived = false;
-  for (int i = 0; i < kReadsPerNotification; ++i) {
-    const ssize_t received = ::recv(socket_.Get(), buffer.data(), buffer.size(), 0);
+  std::size_t budget = kStreamBytesPerNotification;
+  bool dropped = false;
+  while (budget > 0) {
+    const ssize_t received = ::recv(socket_.Get(), buffer.data(), std::min(buffer.size(), budget), 0);
     if (received < 0) {
       const int error = errno;
       if (error == EINTR) {
@@ -400,17 +405,13 @@ void WinsockControl::ReadStream() {
       if (error == EAGAIN || error == EWOULDBLOCK) {
         break;
       }
-      if (arrived) {
-        PostStreamArrival();
-      }
+      EndStreamBurst();
       read_notifier_->setEnabled(false);
       Fail(ErrorFromErrno(error), ErrnoText(error), true);
       return;
     }
     if (received == 0) {
-      if (arrived) {
-        PostStreamArrival();
-      }
+      EndStreamBurst();
       read_notifier_->setEnabled(false);
       state_ = SocketState::Closing;
       Post([this] {
@@ -420,15 +421,32 @@ void WinsockControl::ReadStream() {
       });
       return;
     }
-    if (stream_in_.size() + static_cast<std::size_t>(received) > kMaxQueuedBytes) {
-      continue;  // the reader is not keeping up; bytes are dropped
+    const auto size = static_cast<std::size_t>(received);
+    budget -= size;
+    if (stream_in_.size() + size > kMaxQueuedBytes) {
+      dropped = true;  // the reader is not keeping up; bytes are dropped
+      continue;
     }
     stream_in_.insert(stream_in_.end(), buffer.begin(), buffer.begin() + received);
-    arrived = true;
+    stream_burst_open_ = true;
   }
-  if (arrived) {
-    PostStreamArrival();
+  if (budget == 0 && !dropped && StreamBytesWaiting()) {
+    return;  // the rest of the burst comes with the next notification
   }
+  EndStreamBurst();
+}
+
+bool WinsockControl::StreamBytesWaiting() const {
+  int waiting = 0;
+  return ::ioctl(socket_.Get(), FIONREAD, &waiting) == 0 && waiting > 0;
+}
+
+void WinsockControl::EndStreamBurst() {
+  if (!stream_burst_open_) {
+    return;
+  }
+  stream_burst_open_ = false;
+  PostStreamArrival();
 }
 
 // Bytes that come in before the event is delivered join the burst it

@@ -36,10 +36,14 @@ namespace wl::net {
 // Connected and the connect handler, or Error and the error handler when the
 // connection is refused or the host unreachable); RemoteHost must be four
 // decimal numbers, as names are not looked up. Nagle's delay is off, so each
-// SendData leaves at once. One DataArrival per burst of received bytes, with
-// the number of buffered bytes; GetData hands out everything buffered; when
-// the peer closes, State becomes Closing and the close handler runs. Close
-// works from any state.
+// SendData leaves at once. Each read notification takes at most
+// kStreamBytesPerNotification bytes from the kernel and goes back to the
+// event loop; the notifier comes again while more wait. One DataArrival per
+// burst of received bytes, with the number of buffered bytes: it is posted
+// once the kernel holds no more of the burst (or the buffer is full, or the
+// peer closes), and bytes read before it is delivered join it. GetData hands
+// out everything buffered; when the peer closes, State becomes Closing and
+// the close handler runs. Close works from any state.
 //
 // Handlers always run from the event loop, never inside a call of the
 // control, so they may Close and reopen it; Close drops the events that are
@@ -54,6 +58,9 @@ class WinsockControl {
   static constexpr std::size_t kMaxQueuedDatagrams = 1 << 17;
   static constexpr std::size_t kMaxQueuedBytes = std::size_t{64} << 20;
   static constexpr int kReceiveBufferBytes = 4 << 20;
+  // TCP bytes read per notification, so that a peer sending at full speed
+  // cannot hold up the event loop.
+  static constexpr std::size_t kStreamBytesPerNotification = std::size_t{256} << 10;
 
   WinsockControl();
   ~WinsockControl();
@@ -103,6 +110,8 @@ class WinsockControl {
   void OnReadable();
   void DrainDatagrams();
   void ReadStream();
+  bool StreamBytesWaiting() const;
+  void EndStreamBurst();
   void PostStreamArrival();
   void OnWritable();
   void FinishConnect();
@@ -129,6 +138,7 @@ class WinsockControl {
   std::size_t queued_bytes_ = 0;
   std::vector<std::uint8_t> stream_in_;
   std::vector<std::uint8_t> stream_out_;
+  bool stream_burst_open_ = false;     // bytes were read that no DataArrival announces yet
   bool stream_arrival_posted_ = false;  // a DataArrival for the stream is on its way
   std::optional<Ipv4Address> last_sender_;
   std::string resolved_text_;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <string>
 #include <vector>
 
 #include "platform/ui/list_box.h"
@@ -184,7 +185,11 @@ TEST_F(LayoutTest, TextsFontsColoursAndLimits) {
   EXPECT_EQ(window->font().pixelSize(), 16);
   EXPECT_EQ(window->listIP()->font().family(), QStringLiteral("Arial Black"));
   EXPECT_EQ(window->listIP()->ListCount(), 0);
-  EXPECT_FALSE(window->listIP()->Sorted());
+  // Unsorted: lines stay in the order they come, not in the order of their texts.
+  const std::vector<std::string> lines = {"192.168.001.020", "010.000.000.005", "192.168.001.003", "010.000.000.005"};
+  for (const std::string& line : lines) window->listIP()->AddItem(line);
+  ASSERT_EQ(window->listIP()->ListCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(window->listIP()->List(i), lines[static_cast<std::size_t>(i)]) << i;
   EXPECT_TRUE(window->txtGetIP()->font().bold());
   EXPECT_EQ(window->txtGetIP()->text(), QString());
   EXPECT_EQ(window->txtGetMAC()->font().family(), QStringLiteral("Arial Black"));

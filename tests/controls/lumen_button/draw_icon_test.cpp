@@ -109,6 +109,16 @@ TEST(IconTest, NoIconWhenSwitchedOffOrTheFileIsMissing) {
   EXPECT_EQ(FirstDifference(RenderButton(Steel((IconDir() / "no such icon.ico").string())), plain), "");
 }
 
+TEST(IconTest, AnyNonZeroIconValueDrawsTheIcon) {
+  const std::string icon = WriteIcon("nonzero.ico", OpaqueIcon(16, 0xFF00FF));
+  const Image drawn = RenderButton(Steel(icon));
+  for (const VbBool value : {VbBool{1}, VbBool{0x100}}) {
+    ButtonSpec spec = Steel(icon);
+    spec.configure = [value](LumenButton& button) { button.SetIcon(value); };
+    EXPECT_EQ(FirstDifference(RenderButton(spec), drawn), "") << "Icon := " << value;
+  }
+}
+
 // The blend of a premultiplied pixel (colours c, alpha a) at constant alpha
 // k over an opaque face pixel d, channel by channel, each product rounded to
 // the nearest 255th: c' = ck/255, a' = ak/255, out = c' + d(255 - a')/255.

@@ -81,6 +81,29 @@ TEST_F(LumenButtonProperties, EverySetterStoresThenNotifiesThenRedraws) {
   }
 }
 
+// Any non-zero value is True and is stored as True (-1), which is what the
+// drawing and the host test for.
+TEST_F(LumenButtonProperties, EveryNonZeroBooleanIsStoredAsTrue) {
+  struct BooleanProperty {
+    const char* name;
+    void (LumenButton::*set)(VbBool);
+    VbBool (LumenButton::*get)() const;
+  };
+  const BooleanProperty properties[] = {
+      {"Icon", &LumenButton::SetIcon, &LumenButton::Icon},
+      {"Enabled", &LumenButton::SetEnabled, &LumenButton::Enabled},
+      {"FocusDottedRect", &LumenButton::SetFocusDottedRect, &LumenButton::FocusDottedRect},
+  };
+  button.SetIconSource("C:\\a.ico");  // so that Icon accepts True
+  for (const auto& property : properties) {
+    for (const VbBool value : {VbBool{1}, VbBool{2}, VbBool{-2}, VbBool{0x7FFF}, VbBool{-0x8000}, kTrue, kFalse}) {
+      (button.*property.set)(value);
+      EXPECT_EQ((button.*property.get)(), value == kFalse ? kFalse : kTrue) << property.name << " := " << value;
+    }
+  }
+  EXPECT_TRUE(host.Messages().AllShown().empty());
+}
+
 TEST_F(LumenButtonProperties, HostHearsOfTheChangeAfterTheValueIsStored) {
   std::string seen;
   host.OnPropertyChanged = [&](std::string_view) { seen = button.Caption(); };

@@ -22,6 +22,7 @@ add_executable(lumen_button_paint_tests
   theme_layout_test.cpp
   expr_test.cpp
   draw_icon_test.cpp
+  property_table_test.cpp
 )
 target_link_libraries(lumen_button_paint_tests PRIVATE lumen_button_paint_support)
 target_include_directories(lumen_button_paint_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)

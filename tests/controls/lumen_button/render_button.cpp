@@ -2,22 +2,26 @@
 // through the control's notifications, into an uncompressed 32-bit BMP file.
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "button_render.h"
+#include "controls/lumen_button/property_table.h"
 #include "image.h"
 
 namespace {
 
 using wl::controls::testing::ButtonSpec;
 
-constexpr const char* kHelp = R"(Usage: render_button [options] --out FILE
+constexpr const char* kHelpIntro = R"(Usage: render_button [options] --out FILE
 
 Draws one button into FILE, an uncompressed 32-bit BMP (40-byte header,
 bottom-up rows, blue-green-red-alpha, alpha 255). The control is created with
@@ -42,22 +46,85 @@ Options (defaults in brackets):
   --pressed 0|1      the left button is held on it [0]
   --rounded N        RoundedValue, corner size [5]
   --dotted 0|1       FocusDottedRect [1]
-  --effect N         CaptionEffect: 1 none, 2 embossed, 3 engraved, 4 outline,
-                     5 shadow [1]
-  --align N          CaptionAlignment 1 to 9: top/middle/bottom left, centre,
-                     right [5]
-  --font NAME        caption font face [Arial]
+)";
+
+constexpr const char* kHelpFont = R"(  --font NAME        caption font face [Arial]
   --size PT          font size in points (1 pt = 4/3 pixel) [12]
   --bold 0|1         bold font [1]
   --forecolor RRGGBB caption colour of the enabled looks [000000]
   --icon FILE        draw the picture FILE as the icon (Icon on, IconSource)
                      [no icon]
-  --icon-alignment N IconAlignment: 1 left, 2 right, others at the fitted
-                     size as position [1]
-  --icon-opacity N   TransparencyICO, opacity in percent, 0 to 100 [100]
+)";
+
+constexpr const char* kHelpEnd = R"(  --icon-opacity N   TransparencyICO, opacity in percent, 0 to 100 [100]
   --out FILE         the BMP file to write (required)
   --help             this text
 )";
+
+constexpr std::size_t kOptionColumn = 21;
+constexpr std::size_t kHelpWidth = 79;
+
+// The text's words, a number kept together with the word after it ("3 Sky").
+std::vector<std::string> HelpWords(std::string_view text) {
+  std::vector<std::string> words;
+  bool joinNext = false;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    const std::string word(text.substr(start, end - start));
+    start = end + 1;
+    if (joinNext) {
+      words.back() += " " + word;
+    } else {
+      words.push_back(word);
+    }
+    joinNext = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+  }
+  return words;
+}
+
+// One option of the help: its name, then from the text column on the words
+// of the text, wrapped at the help's width.
+std::string OptionHelp(std::string_view option, std::string_view text) {
+  const std::string indent(kOptionColumn, ' ');
+  std::string help = ("  " + std::string(option) + indent).substr(0, kOptionColumn);
+  std::size_t lineStart = 0;
+  bool lineHasWords = false;
+  for (const std::string& word : HelpWords(text)) {
+    if (lineHasWords && help.size() - lineStart + 1 + word.size() > kHelpWidth) {
+      help += '\n';
+      lineStart = help.size();
+      help += indent;
+      lineHasWords = false;
+    }
+    if (lineHasWords) help += ' ';
+    help += word;
+    lineHasWords = true;
+  }
+  return help + '\n';
+}
+
+// "1 TopLeft, 2 MiddleLeft, ...": the values with the control's names for them.
+std::string ValueNames(std::span<const wl::controls::ValueName> names) {
+  std::string list;
+  for (const auto& [value, name] : names) {
+    if (!list.empty()) list += ", ";
+    list += std::to_string(value) + " " + std::string(name);
+  }
+  return list;
+}
+
+std::string Help() {
+  using namespace wl::controls;
+  return kHelpIntro +
+         OptionHelp("--effect N", "CaptionEffect: " + ValueNames(kCaptionEffectNames) +
+                                      "; others print no caption [1]") +
+         OptionHelp("--align N", "CaptionAlignment: " + ValueNames(kCaptionAlignmentNames) +
+                                     "; others at the surface's origin [5]") +
+         kHelpFont +
+         OptionHelp("--icon-alignment N", "IconAlignment: " + ValueNames(kIconAlignmentNames) +
+                                              "; others at the fitted size as position [1]") +
+         kHelpEnd;
+}
 
 std::optional<std::int32_t> ParseInt(std::string_view text) {
   std::int32_t value = 0;
@@ -113,7 +180,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option == "--help" || option == "-h") {
-      std::fputs(kHelp, stdout);
+      std::fputs(Help().c_str(), stdout);
       return 0;
     }
     if (i + 1 >= argc) return Fail("missing value after " + std::string(option));

@@ -2,17 +2,21 @@
 // network namespaces (never on the machine's network).
 #include "platform/net/winsock_control.h"
 
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -304,8 +308,48 @@ void ConnectTcp(WinsockControl& socket, const std::string& host) {
   socket.Connect();
 }
 
-// A burst larger than one read of the control still raises one DataArrival.
-TEST_F(WinsockLan, TcpBurstRaisesOneDataArrivalAndGetDataHandsItOutWhole) {
+// The TCP receive buffers of this network namespace (the harness's own) for
+// as long as it lives: sockets made meanwhile start with the given size.
+class NamespaceTcpReceiveBuffer {
+ public:
+  explicit NamespaceTcpReceiveBuffer(int bytes) {
+    std::ifstream in(kPath);
+    std::getline(in, saved_);
+    std::ofstream(kPath) << "4096 " << bytes << " " << bytes;
+  }
+  ~NamespaceTcpReceiveBuffer() { std::ofstream(kPath) << saved_; }
+  NamespaceTcpReceiveBuffer(const NamespaceTcpReceiveBuffer&) = delete;
+  NamespaceTcpReceiveBuffer& operator=(const NamespaceTcpReceiveBuffer&) = delete;
+
+ private:
+  static constexpr const char* kPath = "/proc/sys/net/ipv4/tcp_rmem";
+  std::string saved_;
+};
+
+// Sends all bytes without blocking while the control reads nothing, and
+// waits until the receiving kernel has acknowledged every one of them.
+bool SendIntoTheControlsKernelBuffer(int fd, const Bytes& bytes, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::size_t sent = 0;
+  int unacknowledged = 1;
+  while (sent < bytes.size() || unacknowledged > 0) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (sent < bytes.size()) {
+      const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (n > 0) sent += static_cast<std::size_t>(n);
+    }
+    if (::ioctl(fd, SIOCOUTQ, &unacknowledged) != 0) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+// A burst that waits whole in the kernel, several bounded reads long, is read
+// a bounded amount per turn of the event loop, raises one DataArrival, and
+// GetData hands it out whole.
+TEST_F(WinsockLan, TcpBurstIsReadInBoundedStepsAndRaisesOneDataArrival) {
+  constexpr std::size_t kBound = WinsockControl::kStreamBytesPerNotification;
+  const NamespaceTcpReceiveBuffer roomy(16 << 20);
   UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   ASSERT_TRUE(listener.Valid());
   sockaddr_in local{};
@@ -321,12 +365,22 @@ TEST_F(WinsockLan, TcpBurstRaisesOneDataArrivalAndGetDataHandsItOutWhole) {
   ASSERT_TRUE(peer.Valid());
   ASSERT_TRUE(WaitUntil([&] { return socket.State() == SocketState::Connected; }, 5s));
 
-  Bytes burst(100000);
+  Bytes burst(4 * kBound + 1000);
   for (std::size_t i = 0; i < burst.size(); ++i) burst[i] = static_cast<std::uint8_t>(i * 7);
-  ASSERT_EQ(::send(peer.Get(), burst.data(), burst.size(), 0), static_cast<ssize_t>(burst.size()));
-  std::this_thread::sleep_for(100ms);  // the whole burst waits in the kernel before the control looks
-  ASSERT_TRUE(WaitUntil([&] { return socket.BytesReceived() == static_cast<std::int32_t>(burst.size()); }, 5s))
-      << socket.BytesReceived();
+  ASSERT_TRUE(SendIntoTheControlsKernelBuffer(peer.Get(), burst, 5s)) << "the burst must wait whole in the kernel";
+
+  std::size_t largest_step = 0;
+  int turns = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  for (std::size_t before = 0; before < burst.size() && std::chrono::steady_clock::now() < deadline;) {
+    QCoreApplication::processEvents();
+    ++turns;
+    const auto now = static_cast<std::size_t>(socket.BytesReceived());
+    largest_step = std::max(largest_step, now - before);
+    before = now;
+  }
+  ASSERT_EQ(socket.BytesReceived(), static_cast<std::int32_t>(burst.size()));
+  EXPECT_LE(largest_step, kBound) << "read in " << turns << " turns";
   RunEventsFor(50ms);
   EXPECT_EQ(arrivals_, std::vector<std::int32_t>{static_cast<std::int32_t>(burst.size())});
   Bytes received;
