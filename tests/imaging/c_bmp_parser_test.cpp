@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/c_bmp_parser.h"
+#include "imaging/mdl_gdi.h"
 #include "support/bmp_builder.h"
 
 namespace wl::imaging {
@@ -180,16 +181,46 @@ TEST(cBMPparserTest, ReadsABmpAtOffset100OfALargerArray) {
   EXPECT_EQ(image.ImageType(), ImageTypePremultipliedAlpha);
 }
 
+// "BM" with a width below 1 or a height of 0 ends the reader before the
+// picture loader. The loader refuses such a 40-byte header too; only an OS/2
+// core header tells the two apart: read at the 40-byte header's places, its
+// 16-bit width 1 and height 32768 give the width 1 + 32768 x 65536, which is
+// negative, while the loader reads the 16-bit fields and decodes the file.
 TEST(cBMPparserTest, ZeroWidthOrHeightFailsWithoutFallback) {
-  for (const auto& [w, h] : {std::pair{0, 2}, std::pair{-3, 2}, std::pair{2, 0}}) {
+  struct Case {
+    const char* name;
     test::BmpSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.bitCount = 24;
-    spec.pixelData.assign(64, 0);
+    bool loaderDecodes;
+  };
+  const auto spec = [](std::int32_t w, std::int32_t h) {
+    test::BmpSpec s;
+    s.width = w;
+    s.height = h;
+    s.bitCount = 24;
+    s.pixelData.assign(64, 0);
+    return s;
+  };
+  test::BmpSpec core;
+  core.headerSize = 12;
+  core.width = 1;
+  core.height = 0x8000;
+  core.bitCount = 1;
+  core.palette = {0x000000, 0xFFFFFF};
+  core.pixelData.assign(4 * 0x8000, 0x80);
+  const Case cases[] = {
+      {"width 0", spec(0, 2), false},
+      {"width -3", spec(-3, 2), false},
+      {"height 0", spec(2, 0), false},
+      {"core header, width read as negative", core, true},
+  };
+  for (const Case& c : cases) {
+    const auto bytes = test::BuildBmp(c.spec);
+    EXPECT_EQ(mdlGDI::PictureFromBytes(bytes, 0, static_cast<std::int32_t>(bytes.size())) != nullptr,
+              c.loaderDecodes)
+        << c.name;
     cBitmap32 image;
-    EXPECT_FALSE(Load(test::BuildBmp(spec), image)) << w << " x " << h;
-    EXPECT_EQ(image.Handle(), nullptr);
+    EXPECT_FALSE(Load(bytes, image)) << c.name;
+    EXPECT_EQ(image.Handle(), nullptr) << c.name;
   }
 }
 
