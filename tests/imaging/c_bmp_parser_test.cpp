@@ -121,7 +121,8 @@ struct WideCase {
 };
 
 TEST(cBMPparserTest, WideImagesAreDecidedByPixelsPastTheFirstBlock) {
-  constexpr std::int32_t kWidth = 70, kRows = 3;  // blocks start at 0, 64 and 128; the last 18 pixels are single
+  // 210 pixels: blocks start at 0, 64 and 128; the last 18 are scanned one by one.
+  constexpr std::int32_t kWidth = 70, kRows = 3;
   constexpr std::uint32_t kOpaque = 0xFF405060, kClear = 0x00000000;
   const WideCase cases[] = {
       {"colour above alpha after a transparent block",
@@ -133,7 +134,7 @@ TEST(cBMPparserTest, WideImagesAreDecidedByPixelsPastTheFirstBlock) {
       {"colour under a transparent block, opaque after",
        {{74, kClear, kClear}, {1, 0x00010203, kClear}, {53, kClear, kClear}, {82, kOpaque, kOpaque}},
        ImageTypeStraightAlpha, true},
-      {"colour under a transparent pixel of the last, single pixels",
+      {"colour under a transparent pixel among the last 18",
        {{200, kOpaque, kOpaque}, {1, 0x00102030, kClear}, {9, 0x80808080, 0x80404040}},
        ImageTypeStraightAlpha, true},
       {"premultiplied throughout",
