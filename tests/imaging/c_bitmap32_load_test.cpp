@@ -12,6 +12,7 @@
 
 #include "imaging/c_bitmap32.h"
 #include "imaging/c_bmp_parser.h"
+#include "imaging/c_gif_parser.h"
 #include "platform/file/file.h"
 #include "platform/gdi/gdi.h"
 #include "support/bmp_builder.h"
@@ -114,12 +115,36 @@ TEST(FrontEndTest, ReadersAreTriedInTheirFixedOrder) {
   cBitmap32 fallback;
   cBMPparser().LoadStream(gif, fallback, 0, static_cast<std::int32_t>(gif.size()));
   EXPECT_EQ(fallback.ImageType(), ImageTypeBitmap);
-  // A damaged GIF stops at the GIF reader, with no image.
-  auto cut = Gif();
-  cut.resize(cut.size() - 5);
-  cut.resize(80, 0x2C);
-  cBitmap32 damaged;
-  EXPECT_FALSE(damaged.LoadPicture_Stream(cut));
+}
+
+// A graphic control extension followed by a data sub-block where its
+// terminator belongs. The picture loader skips sub-blocks up to the
+// terminator and decodes the image; the GIF reader takes the extension as 8
+// bytes, reads the sub-block as an extension whose data run past the end,
+// and accepts the file with no image. Its true ends the dispatch.
+TEST(FrontEndTest, AGifTheGifReaderAcceptsWithoutAnImageReachesNoLaterReader) {
+  auto gif = test::GifHeader(3, 2, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF});
+  test::AppendGraphicControl(gif, false, 0);
+  gif.back() = 3;
+  gif.insert(gif.end(), {0x21, 0x01, 0xFF, 0});
+  test::AppendImage(gif, 0, 0, 3, 2, {0, 1, 2, 3, 3, 2});
+  gif.push_back(0x3B);
+  ASSERT_GE(gif.size(), 57u);
+  const auto length = static_cast<std::int32_t>(gif.size());
+
+  cBitmap32 byGif;
+  EXPECT_TRUE(cGIFparser().LoadStream(gif, byGif, 0, length));
+  EXPECT_EQ(byGif.Handle(), nullptr);
+  cBitmap32 byFallback;
+  ASSERT_TRUE(cBMPparser().LoadStream(gif, byFallback, 0, length));
+  EXPECT_EQ(byFallback.Width(), 3);
+
+  cBitmap32 fromBytes;
+  cBitmap32 fromFile;
+  EXPECT_FALSE(fromBytes.LoadPicture_Stream(gif));
+  EXPECT_FALSE(fromFile.LoadPicture_File(WriteTemp("accepted_without_image.gif", gif)));
+  EXPECT_EQ(fromBytes.Handle(), nullptr);
+  EXPECT_EQ(fromFile.Handle(), nullptr);
 }
 
 TEST(FrontEndTest, JpegGoesThroughThePictureFallback) {

@@ -195,6 +195,7 @@ TEST_P(RenderMatchesDrawingLayer, SameAsAlphaBlend) {
 
   EXPECT_TRUE(std::equal(viaRender.bitmap->Bits().begin(), viaRender.bitmap->Bits().end(),
                          direct.bitmap->Bits().begin()));
+  EXPECT_EQ(viaRender.dc->StretchModeAtLastBlend(), gdi::StretchMode::Halftone) << "halftone during the blend";
   EXPECT_EQ(viaRender.dc->GetStretchMode(), gdi::StretchMode::BlackOnWhite) << "stretch mode restored";
   EXPECT_EQ(image.Handle()->SelectedInto(), nullptr) << "selection state as before";
 }
@@ -327,7 +328,9 @@ TEST_F(RenderModeTest, ModeThreeBlendsWithoutHalftone) {
   image.SetAlpha(true);
   EXPECT_FALSE(image.isWin95Alpha());
   Target viaRender(5, 5, 0x00FF0000);
+  gdi::SetStretchBltMode(viaRender.dc.get(), gdi::StretchMode::ColorOnColor);
   ASSERT_TRUE(image.Render(viaRender.dc.get(), 0, 0, 5, 5, 50));
+  EXPECT_EQ(viaRender.dc->StretchModeAtLastBlend(), gdi::StretchMode::ColorOnColor) << "no halftone in this mode";
 
   Target direct(5, 5, 0x00FF0000);
   auto source = gdi::CreateCompatibleDC(nullptr);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/c_bmp_parser.h"
+#include "imaging/mdl_gdi.h"
 #include "support/bmp_builder.h"
 
 namespace wl::imaging {
@@ -105,29 +106,67 @@ TEST(cBMPparserTest, TopDownEqualsBottomUp) {
 }
 
 // Images wider than the alpha scan's blocks of 64 pixels, with runs across
-// row ends, in either row order: every byte of the image is the file's, and
-// the outcome is the analysis of the image in memory order.
-TEST(cBMPparserTest, WideImagesMatchTheAnalysisInMemoryOrder) {
-  constexpr std::int32_t kWidth = 70, kRows = 5;
-  const std::uint32_t kinds[] = {0x00000000, 0x00010203, 0xFF405060, 0x80FFFFFF, 0x40102030, 0x80808080};
-  const std::vector<std::vector<std::size_t>> runKinds = {
-      {0}, {2}, {0, 2}, {1, 2}, {0, 5, 2}, {1, 4}, {0, 1, 0}, {2, 3}, {5, 0, 1, 2}};
-  for (const auto& runs : runKinds) {
-    std::vector<std::uint32_t> topFirst(std::size_t{kWidth} * kRows);
-    // Long runs of each kind in turn, each ending inside a row.
-    for (std::size_t i = 0; i < topFirst.size(); ++i) topFirst[i] = kinds[runs[(i / 90) % runs.size()]];
-    std::vector<std::uint8_t> memory(topFirst.size() * 4);  // bottom row first, as the image holds it
-    for (std::int32_t r = 0; r < kRows; ++r) {
-      std::memcpy(memory.data() + std::size_t(r) * kWidth * 4, topFirst.data() + std::size_t(kRows - 1 - r) * kWidth,
-                  std::size_t{kWidth} * 4);
+// row ends and the deciding pixel past the first block, in either row order.
+struct PixelRun {
+  std::size_t count;
+  std::uint32_t word;
+  std::uint32_t after;  // the word once the image is loaded
+};
+
+struct WideCase {
+  const char* name;
+  std::vector<PixelRun> runs;  // memory order: bottom row first
+  std::int32_t type;
+  bool alpha;
+};
+
+TEST(cBMPparserTest, WideImagesAreDecidedByPixelsPastTheFirstBlock) {
+  // 210 pixels: blocks start at 0, 64 and 128; the last 18 are scanned one by one.
+  constexpr std::int32_t kWidth = 70, kRows = 3;
+  constexpr std::uint32_t kOpaque = 0xFF405060, kClear = 0x00000000;
+  const WideCase cases[] = {
+      {"colour above alpha after a transparent block",
+       {{100, kClear, kClear}, {1, 0x80FFFFFF, 0x80808080}, {109, kOpaque, kOpaque}},
+       ImageTypeStraightAlpha, true},
+      {"colour above alpha inside an otherwise opaque block",
+       {{127, kOpaque, kOpaque}, {1, 0x40FFFFFF, 0x40404040}, {82, kOpaque, kOpaque}},
+       ImageTypeStraightAlpha, true},
+      {"colour under a transparent block, opaque after",
+       {{74, kClear, kClear}, {1, 0x00010203, kClear}, {53, kClear, kClear}, {82, kOpaque, kOpaque}},
+       ImageTypeStraightAlpha, true},
+      {"colour under a transparent pixel among the last 18",
+       {{200, kOpaque, kOpaque}, {1, 0x00102030, kClear}, {9, 0x80808080, 0x80404040}},
+       ImageTypeStraightAlpha, true},
+      {"premultiplied throughout",
+       {{64, kClear, kClear}, {64, kOpaque, kOpaque}, {82, 0x80808080, 0x80808080}},
+       ImageTypePremultipliedAlpha, true},
+      {"one transparent pixel past the first block",
+       {{64, kOpaque, kOpaque}, {1, kClear, kClear}, {145, kOpaque, kOpaque}},
+       ImageTypePremultipliedAlpha, true},
+      {"every pixel transparent, colour under most",
+       {{100, kClear, kClear}, {110, 0x00FFFFFF, 0x00FFFFFF}},
+       ImageTypeBitmap, false},
+  };
+  for (const WideCase& c : cases) {
+    std::vector<std::uint32_t> memory, after;
+    for (const PixelRun& run : c.runs) {
+      memory.insert(memory.end(), run.count, run.word);
+      after.insert(after.end(), run.count, run.after);
     }
-    const auto expected = cBMPparser::AnalyzeAlpha(memory, kWidth, kRows, true);
+    ASSERT_EQ(memory.size(), std::size_t{kWidth} * kRows) << c.name;
+    std::vector<std::uint32_t> topFirst;
+    for (std::int32_t r = kRows - 1; r >= 0; --r) {
+      const auto row = memory.begin() + std::ptrdiff_t{r} * kWidth;
+      topFirst.insert(topFirst.end(), row, row + kWidth);
+    }
     for (const bool topDown : {false, true}) {
       cBitmap32 image;
       ASSERT_TRUE(Load(test::BuildBmp(test::Bmp32(kWidth, topFirst, topDown)), image));
-      EXPECT_EQ(image.ImageType(), expected.ImageType) << runs.size() << " " << topDown;
-      EXPECT_EQ(image.Alpha(), expected.Alpha) << runs.size() << " " << topDown;
-      EXPECT_EQ(std::memcmp(image.BitsPointer(), memory.data(), memory.size()), 0) << runs.size() << " " << topDown;
+      EXPECT_EQ(image.ImageType(), c.type) << c.name << ", top-down " << topDown;
+      EXPECT_EQ(image.Alpha(), c.alpha) << c.name << ", top-down " << topDown;
+      std::vector<std::uint32_t> loaded(after.size());
+      std::memcpy(loaded.data(), image.BitsPointer(), loaded.size() * 4);
+      EXPECT_EQ(loaded, after) << c.name << ", top-down " << topDown;
     }
   }
 }
@@ -143,16 +182,46 @@ TEST(cBMPparserTest, ReadsABmpAtOffset100OfALargerArray) {
   EXPECT_EQ(image.ImageType(), ImageTypePremultipliedAlpha);
 }
 
+// "BM" with a width below 1 or a height of 0 ends the reader before the
+// picture loader. The loader refuses such a 40-byte header too; only an OS/2
+// core header tells the two apart: read at the 40-byte header's places, its
+// 16-bit width 1 and height 32768 give the width 1 + 32768 x 65536, which is
+// negative, while the loader reads the 16-bit fields and decodes the file.
 TEST(cBMPparserTest, ZeroWidthOrHeightFailsWithoutFallback) {
-  for (const auto& [w, h] : {std::pair{0, 2}, std::pair{-3, 2}, std::pair{2, 0}}) {
+  struct Case {
+    const char* name;
     test::BmpSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.bitCount = 24;
-    spec.pixelData.assign(64, 0);
+    bool loaderDecodes;
+  };
+  const auto spec = [](std::int32_t w, std::int32_t h) {
+    test::BmpSpec s;
+    s.width = w;
+    s.height = h;
+    s.bitCount = 24;
+    s.pixelData.assign(64, 0);
+    return s;
+  };
+  test::BmpSpec core;
+  core.headerSize = 12;
+  core.width = 1;
+  core.height = 0x8000;
+  core.bitCount = 1;
+  core.palette = {0x000000, 0xFFFFFF};
+  core.pixelData.assign(4 * 0x8000, 0x80);
+  const Case cases[] = {
+      {"width 0", spec(0, 2), false},
+      {"width -3", spec(-3, 2), false},
+      {"height 0", spec(2, 0), false},
+      {"core header, width read as negative", core, true},
+  };
+  for (const Case& c : cases) {
+    const auto bytes = test::BuildBmp(c.spec);
+    EXPECT_EQ(mdlGDI::PictureFromBytes(bytes, 0, static_cast<std::int32_t>(bytes.size())) != nullptr,
+              c.loaderDecodes)
+        << c.name;
     cBitmap32 image;
-    EXPECT_FALSE(Load(test::BuildBmp(spec), image)) << w << " x " << h;
-    EXPECT_EQ(image.Handle(), nullptr);
+    EXPECT_FALSE(Load(bytes, image)) << c.name;
+    EXPECT_EQ(image.Handle(), nullptr) << c.name;
   }
 }
 

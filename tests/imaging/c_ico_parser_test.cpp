@@ -48,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"exact_size_at_once", {Dir(16, 16, 32), Dir(32, 32, 32)}, 32, 32, 2},
         ChoiceCase{"larger_scores_its_excess", {Dir(16, 16, 32), Dir(48, 48, 32)}, 32, 32, 2},
         ChoiceCase{"both_smaller_second_pass_prefers_24", {Dir(16, 16, 32), Dir(24, 24, 32)}, 32, 32, 2},
+        ChoiceCase{"second_pass_tie_keeps_the_higher_numbered", {Dir(16, 16, 32), Dir(8, 24, 32), Dir(8, 8, 32)},
+                   32, 32, 2},
         ChoiceCase{"more_colours_win", {Dir(32, 32, 8), Dir(32, 32, 4)}, 32, 32, 1},
         ChoiceCase{"wide_and_short_scores_zero", {Dir(64, 16, 32), Dir(32, 32, 32)}, 32, 32, 1},
         ChoiceCase{"equal_scores_keep_the_first", {Dir(48, 48, 32), Dir(48, 48, 32)}, 32, 32, 1},
@@ -242,6 +244,31 @@ TEST(IcoConvertTest, IconPicturesTakeTheirMaskAsAlpha) {
   auto bitmap = ole::Picture::FromBitmap(gdi::Bitmap::Create(2, 2, 32, false, true));
   EXPECT_FALSE(cICOparser().ConvertstdPicTo32bpp(bitmap.get(), image));
   EXPECT_FALSE(cICOparser().ConvertstdPicTo32bpp(nullptr, image));
+}
+
+// A monochrome icon has no colour bitmap; its mask bitmap holds the AND rows
+// above the XOR rows. The image is half the mask's height, drawn by the
+// picture (XOR bit 1 white, 0 black) and made transparent where AND is 1.
+TEST(IcoConvertTest, MonochromeIconPictureIsHalfTheMaskHigh) {
+  auto mask = gdi::Bitmap::Create(2, 4, 1, true, true);
+  mask->Row(0)[0] = 0x40;  // AND, top row: the right pixel transparent
+  mask->Row(1)[0] = 0x00;
+  mask->Row(2)[0] = 0xC0;  // XOR, top row: both white
+  mask->Row(3)[0] = 0x40;  // XOR, bottom row: black, white
+  gdi::IconInfo info;
+  info.hbmMask = std::move(mask);
+  auto picture = ole::Picture::FromIcon(gdi::CreateIconIndirect(info));
+  ASSERT_NE(picture, nullptr);
+  cBitmap32 image;
+  ASSERT_TRUE(cICOparser().ConvertstdPicTo32bpp(picture.get(), image));
+  EXPECT_EQ(image.Width(), 2);
+  EXPECT_EQ(image.Height(), 2);
+  EXPECT_EQ(image.ImageType(), ImageTypeIcon);
+  EXPECT_TRUE(image.Alpha());
+  const auto pixels = image.Pixels();
+  EXPECT_EQ(std::vector<std::uint8_t>(pixels.begin(), pixels.end()),
+            (std::vector<std::uint8_t>{0, 0, 0, 255, 255, 255, 255, 255,     // bottom row
+                                       255, 255, 255, 255, 0, 0, 0, 0}));  // top row
 }
 
 }  // namespace

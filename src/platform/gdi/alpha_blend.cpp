@@ -28,6 +28,7 @@ bool AlphaBlend(DeviceContext* dest, std::int32_t xDest, std::int32_t yDest, std
   if (std::int64_t{xSrc} + wSrc > sourceBitmap->Width() || std::int64_t{ySrc} + hSrc > sourceBitmap->Height())
     return false;
   if (blend.AlphaFormat == kAcSrcAlpha && sourceBitmap->BitsPerPixel() != 32) return false;
+  dest->NoteBlend();
   if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return true;
   Bitmap* target = dest->Target();
   if (target == nullptr) return true;

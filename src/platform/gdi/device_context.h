@@ -35,6 +35,11 @@ class DeviceContext final : public GdiObject {
   void SetCurrentPosition(Point p) { position_ = p; }
   StretchMode GetStretchMode() const { return stretchMode_; }
   void SetStretchModeValue(StretchMode m) { stretchMode_ = m; }
+  // The stretch mode that was set when AlphaBlend last accepted a call onto
+  // this context, 0 before the first. The blend samples the nearest pixel in
+  // every mode, as on the platform, so its pixels do not tell the mode.
+  StretchMode StretchModeAtLastBlend() const { return blendStretchMode_; }
+  void NoteBlend() { blendStretchMode_ = stretchMode_; }
 
  private:
   friend class Bitmap;
@@ -46,6 +51,7 @@ class DeviceContext final : public GdiObject {
   Colour penColour_ = 0;
   Point position_{};
   StretchMode stretchMode_ = StretchMode::BlackOnWhite;
+  StretchMode blendStretchMode_{};
 };
 
 }  // namespace wl::gdi

@@ -137,6 +137,25 @@ TEST(StretchBlt, HalftoneAveragesWhenShrinking) {
   EXPECT_EQ(s.At(1, 0), 0x80808080u);
 }
 
+// A stretched blend samples the nearest pixel in every mode; the context
+// keeps the mode that an accepted blend found set.
+TEST(AlphaBlend, StretchesAlikeInEveryModeAndNotesTheMode) {
+  TestSurface source(4, 2, false, 0);
+  for (std::int32_t x = 0; x < 4; ++x) source.bitmap->SetPixelWord(x, 0, x % 2 ? 0xFFFFFFFF : 0xFF000000);
+  TestSurface halftone(2, 1);
+  TestSurface plain(2, 1);
+  EXPECT_EQ(halftone.dc->StretchModeAtLastBlend(), StretchMode{});
+  SetStretchBltMode(halftone.Dc(), StretchMode::Halftone);
+  const BlendFunction blend{kAcSrcOver, 0, 255, kAcSrcAlpha};
+  EXPECT_FALSE(AlphaBlend(halftone.Dc(), 0, 0, 2, 1, source.Dc(), 0, 0, 5, 2, blend)) << "beyond the source";
+  EXPECT_EQ(halftone.dc->StretchModeAtLastBlend(), StretchMode{});
+  ASSERT_TRUE(AlphaBlend(halftone.Dc(), 0, 0, 2, 1, source.Dc(), 0, 0, 4, 2, blend));
+  ASSERT_TRUE(AlphaBlend(plain.Dc(), 0, 0, 2, 1, source.Dc(), 0, 0, 4, 2, blend));
+  EXPECT_EQ(halftone.dc->StretchModeAtLastBlend(), StretchMode::Halftone);
+  EXPECT_EQ(plain.dc->StretchModeAtLastBlend(), StretchMode::BlackOnWhite);
+  for (std::int32_t x = 0; x < 2; ++x) EXPECT_EQ(halftone.At(x, 0), plain.At(x, 0)) << x;
+}
+
 TEST(SetDIBitsToDevice, TopDownBandsAndDeeperSources) {
   // Two top-down rows of 16-bit 5-5-5 pixels: the first memory row is the top.
   BitmapInfo info = Header(2, -2, 16);
