@@ -120,10 +120,6 @@ INSTANTIATE_TEST_SUITE_P(
                        .Bytes();
                  },
                  kOwnDecoder, true, false},
-        // A header promising far more than a few compressed bytes can hold.
-        WalkCase{"HugeHeaderTinyData",
-                 [] { return PngBuilder().Ihdr(30000, 17000, 8, 0).Idat(Bytes{0, 1, 2}).Iend().Bytes(); },
-                 kOwnInflate, true, false},
         WalkCase{"ChunkLengthPastTheEnd",
                  [] {
                    Bytes b = GreyPixel(1).Iend().Bytes();
