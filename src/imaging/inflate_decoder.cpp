@@ -137,7 +137,8 @@ InflateStatus InflateDecoder::StoredBlock() {
   p += 4;
   if (len != (~nlen & 0xFFFFU)) return InflateStatus::StoredLength;
   if (p + len > inLen_ || !Reserve(len)) return InflateStatus::StoredOverrun;
-  std::memcpy(out_.data() + outPos_, in_ + p, len);
+  // An output that has not grown yet has no memory to name.
+  if (len > 0) std::memcpy(out_.data() + outPos_, in_ + p, len);
   outPos_ += len;
   inPos_ = p + len;
   buffer_ = 0;

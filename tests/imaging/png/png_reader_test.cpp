@@ -284,6 +284,16 @@ INSTANTIATE_TEST_SUITE_P(
                         .Bytes();
                   },
                   {0xFF000000, 0xFF050505}, true},
+        // An empty stored block before the data, while the output holds no
+        // memory yet (the check value is wrong, so zlib leaves it to Inflate).
+        PixelCase{"EmptyStoredBlockFirst",
+                  [] {
+                    test::BitWriter w;
+                    w.StoredBlock(false, {});
+                    w.StoredBlock(true, Bytes{0, 9});
+                    return PngBuilder().Ihdr(1, 1, 8, 0).Chunk("IDAT", w.ZlibStream()).Iend().Bytes();
+                  },
+                  {0xFF090909}, false},
         PixelCase{"LastRowLandsFirstInMemory", [] { return Image(1, 2, 8, 0, {0, 1, 0, 2}); },
                   {0xFF010101, 0xFF020202}, false},
         PixelCase{"UnknownFilterLeavesRowAsStored", [] { return Image(1, 2, 8, 0, {0, 1, 5, 2}); },
