@@ -23,8 +23,9 @@ class cBitmap32;
 
 // Reads a PNG image into a cBitmap32: through GDI+ when its module is there,
 // else by its own chunk walk (CRCs checked with zlib's crc32 when zlib can be
-// loaded), inflation (zlib's uncompress, else Inflate) and pixel pipeline.
-// One object serves one load.
+// loaded), inflation (zlib when it has uncompress, else Inflate) and pixel
+// pipeline. Headers of more pixels than the picture readers' bound give no
+// image. One object serves one load.
 class cPNGparser {
  public:
   // True when the range starts with the PNG signature (or GDI+ read it),
