@@ -1,6 +1,8 @@
 // cPNGparser: front ends, the GDI+ route, the chunk walk and the decode driver.
 #include "imaging/c_png_parser.h"
 
+#include <zlib.h>  // the stream type only: zlib itself is loaded at run time
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,19 +19,20 @@
 #include "platform/gdiplus/gdiplus_flat.h"
 #include "platform/memory/global_memory.h"
 #include "platform/memory/memory_stream.h"
+#include "platform/picture/picture.h"
 
 namespace wl::imaging {
 namespace {
 
 using Crc32Fn = unsigned long(unsigned long crc, const unsigned char* buf, unsigned int len);
-using UncompressFn = int(unsigned char* dest, unsigned long* destLen, const unsigned char* source,
-                         unsigned long sourceLen);
+using InflateInitFn = int(z_stream* stream, const char* version, int streamSize);
+using InflateFn = int(z_stream* stream, int flush);
+using InflateEndFn = int(z_stream* stream);
 
 constexpr std::array<std::uint8_t, 8> kSignature{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFFU;
-// DEFLATE data cannot expand by more than this: a 258-byte match costs at
-// least two bits.
-constexpr std::int64_t kMaxInflateRatio = 1032;
+// An IHDR chunk's fields, read whatever the chunk's length says.
+constexpr std::size_t kHeaderBytes = 13;
 
 enum : std::uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
 
@@ -143,13 +146,16 @@ bool cPNGparser::WalkPngChunks(const std::string& fileName, std::int64_t dataLen
     std::size_t typeIndex = 0;
     std::uint32_t crcField = 0;
     if (file) {
-      fileChunk_.resize(std::size_t{L} + 8);
+      // Type, data and CRC; a short IHDR's fields run on past them, as far
+      // as the file goes, just as a byte range is read in place.
+      const std::uint64_t chunkBytes = std::uint64_t{L} + 8;
+      const std::uint64_t headerBytes = std::min<std::uint64_t>(4 + kHeaderBytes, size - pos - 4);
+      fileChunk_.resize(static_cast<std::size_t>(std::max(chunkBytes, headerBytes)));
       if (!ReadFully(*file, pos + 4, fileChunk_)) {
         failed = true;
         break;
       }
       crcField = ReadBig32(fileChunk_.data() + 4 + L);
-      fileChunk_.resize(std::size_t{L} + 4);
       SourceBytes = fileChunk_;
     } else {
       typeIndex = static_cast<std::size_t>(pos + 4);
@@ -196,7 +202,7 @@ int cPNGparser::ParseIHDR(std::uint32_t chunkLength, std::size_t typeIndex, std:
   if (storedCrc != 0 && !ChunkCrcMatches(typeIndex, chunkLength, storedCrc)) return -1;
   // The 13 header bytes are read whatever the chunk's length says; bytes
   // beyond the data make the header invalid.
-  if (SourceBytes.size() < typeIndex + 4 + 13) return 1;
+  if (SourceBytes.size() < typeIndex + 4 + kHeaderBytes) return 1;
   const std::uint8_t* d = SourceBytes.data() + typeIndex + 4;
   PngWidth = static_cast<std::int32_t>(ReadBig32(d));
   PngHeight = static_cast<std::int32_t>(ReadBig32(d + 4));
@@ -212,6 +218,9 @@ int cPNGparser::ParseIHDR(std::uint32_t chunkLength, std::size_t typeIndex, std:
   InterlaceMethod = d[12];
   if (InterlaceMethod > 1) return 1;
   if (std::int64_t{PngWidth} * 4 * PngHeight > std::numeric_limits<std::int32_t>::max()) return 1;
+  // The bound of every picture reader: beyond it a small file could claim
+  // gigabytes.
+  if (std::int64_t{PngWidth} * PngHeight > ole::kMaxPicturePixels) return 1;
   expectedSize = PngInflatedSize();
   return expectedSize == 0 ? 1 : 0;
 }
@@ -251,8 +260,7 @@ std::int32_t cPNGparser::PngInflatedSize() {
   const int first = InterlaceMethod == 0 ? 8 : 1;
   const int last = InterlaceMethod == 0 ? 8 : 7;
   for (int p = first; p <= last; ++p) {
-    const std::int64_t columns = PngWidth / ColStep[p] + (ColStart[p] < PngWidth % ColStep[p] ? 1 : 0);
-    const std::int64_t rows = PngHeight / RowStep[p] + (RowStart[p] < PngHeight % RowStep[p] ? 1 : 0);
+    const auto [columns, rows] = PngPassSize(p);
     total += PngRowBytes(columns, layout.bitsPerPixel) * rows + rows;
     if (total > std::numeric_limits<std::int32_t>::max()) return 0;
   }
@@ -260,35 +268,25 @@ std::int32_t cPNGparser::PngInflatedSize() {
 }
 
 bool cPNGparser::DecodePngData(std::vector<std::uint8_t>& compressed, std::size_t count, std::int32_t expectedSize) {
-  // More than the compressed bytes can possibly hold is refused before the
-  // buffer is allocated.
-  if (expectedSize < 0 || expectedSize > static_cast<std::int64_t>(count) * kMaxInflateRatio + kMaxInflateRatio) {
-    return false;
-  }
-  // Every byte the inflater does not write is zeroed after it, which spares
-  // a pass over the whole buffer.
-  std::unique_ptr<std::uint8_t[]> buffer;
-  try {
-    buffer = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(expectedSize));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  const std::span<std::uint8_t> inflated(buffer.get(), static_cast<std::size_t>(expectedSize));
+  if (expectedSize <= 0) return false;
+  const auto limit = static_cast<std::size_t>(expectedSize);
   const std::span<const std::uint8_t> source(compressed.data(), count);
+  // The inflated data take only the memory of what arrives; a stream that
+  // ends early leaves the rest of the expected size as zeros.
+  std::vector<std::uint8_t> inflated;
   bool ok = false;
-  std::size_t written = 0;
-  if (DllHasExport("zlib.dll", "uncompress")) {
-    if (auto* uncompress = dynlib::GetProc<UncompressFn>(Zlib(), "uncompress")) {
-      unsigned long destLength = static_cast<unsigned long>(expectedSize);
-      ok = uncompress(inflated.data(), &destLength, source.data(), static_cast<unsigned long>(count)) == 0;
-      written = ok ? destLength : 0;
-    }
+  try {
+    if (DllHasExport("zlib.dll", "uncompress")) ok = InflateWithZlib(source, limit, inflated);
+    if (!ok) ok = InflateGrowing(source, limit, inflated);
+  } catch (const std::bad_alloc&) {
+    ok = false;
   }
-  if (!ok) ok = InflateInto(inflated, source, expectedSize, false, written);
   std::vector<std::uint8_t>().swap(compressed);
   if (!ok) return false;
-  std::fill(inflated.begin() + static_cast<std::ptrdiff_t>(std::min(written, inflated.size())), inflated.end(), 0);
   lookupBuilt_ = false;
+  // The row that holds the last byte is completed with zeros; the rows
+  // after it are read as zero rows without being stored.
+  inflated.resize(WholeRowsLength(inflated.size()));
 
   BuildDefaultPalette();
   // Without a transparency key every pixel of the image is written below.
@@ -311,19 +309,54 @@ bool cPNGparser::DecodePngData(std::vector<std::uint8_t>& compressed, std::size_
   return true;
 }
 
-bool cPNGparser::Inflate(std::span<std::uint8_t> output, std::span<const std::uint8_t> input,
-                         std::int32_t expectedSize, const bool& variant64) {
-  std::size_t written = 0;
-  return InflateInto(output, input, expectedSize, variant64, written);
+// zlib's streaming inflate, with uncompress's outcome: success only when the
+// stream ends (its check value right) within limit bytes of output.
+bool cPNGparser::InflateWithZlib(std::span<const std::uint8_t> input, std::size_t limit,
+                                 std::vector<std::uint8_t>& output) {
+  const dynlib::Library* zlib = Zlib();
+  auto* init = dynlib::GetProc<InflateInitFn>(zlib, "inflateInit_");
+  auto* step = dynlib::GetProc<InflateFn>(zlib, "inflate");
+  auto* end = dynlib::GetProc<InflateEndFn>(zlib, "inflateEnd");
+  if (init == nullptr || step == nullptr || end == nullptr) return false;
+  z_stream stream{};
+  if (init(&stream, ZLIB_VERSION, static_cast<int>(sizeof stream)) != Z_OK) return false;
+  const auto release = std::unique_ptr<z_stream, InflateEndFn*>(&stream, end);
+  constexpr std::size_t kMaxStep = std::numeric_limits<uInt>::max();
+  std::size_t inputLeft = input.size();
+  stream.next_in = const_cast<Bytef*>(input.data());
+  output.clear();
+  int status = Z_OK;
+  while (status == Z_OK) {
+    if (stream.avail_out == 0 && output.size() < limit) {
+      GrowOutput(output, output.size() + 1, limit);
+      const std::size_t written = stream.total_out;
+      stream.next_out = output.data() + written;
+      stream.avail_out = static_cast<uInt>(std::min(output.size() - written, kMaxStep));
+    }
+    if (stream.avail_in == 0 && inputLeft > 0) {
+      stream.avail_in = static_cast<uInt>(std::min(inputLeft, kMaxStep));
+      inputLeft -= stream.avail_in;
+    }
+    status = step(&stream, Z_NO_FLUSH);
+  }
+  output.resize(stream.total_out);
+  return status == Z_STREAM_END;
 }
 
-bool cPNGparser::InflateInto(std::span<std::uint8_t> output, std::span<const std::uint8_t> input,
-                             std::int32_t expectedSize, bool variant64, std::size_t& written) {
+bool cPNGparser::InflateGrowing(std::span<const std::uint8_t> input, std::size_t limit,
+                                std::vector<std::uint8_t>& output) {
+  output.clear();
+  InflateDecoder decoder(output, limit, input, false, fixedTables_);
+  const bool ok = decoder.Run() == InflateStatus::Ok;
+  output.resize(decoder.OutputPosition());
+  return ok;
+}
+
+bool cPNGparser::Inflate(std::span<std::uint8_t> output, std::span<const std::uint8_t> input,
+                         std::int32_t expectedSize, const bool& variant64) {
   const std::size_t size = std::min<std::size_t>(output.size(), static_cast<std::size_t>(std::max(expectedSize, 0)));
   InflateDecoder decoder(output.first(size), input, variant64, fixedTables_);
-  const bool ok = decoder.Run() == InflateStatus::Ok;
-  written = decoder.OutputPosition();
-  return ok;
+  return decoder.Run() == InflateStatus::Ok;
 }
 
 bool cPNGparser::DllHasExport(const std::string& library, const std::string& function) {

@@ -23,8 +23,9 @@ class cBitmap32;
 
 // Reads a PNG image into a cBitmap32: through GDI+ when its module is there,
 // else by its own chunk walk (CRCs checked with zlib's crc32 when zlib can be
-// loaded), inflation (zlib's uncompress, else Inflate) and pixel pipeline.
-// One object serves one load.
+// loaded), inflation (zlib when it has uncompress, else Inflate) and pixel
+// pipeline. Headers of more pixels than the picture readers' bound give no
+// image. One object serves one load.
 class cPNGparser {
  public:
   // True when the range starts with the PNG signature (or GDI+ read it),
@@ -55,9 +56,10 @@ class cPNGparser {
   static std::u16string WideStringFromPointer(const char16_t* text);
   static bool StreamToBytes(const mem::Stream* stream, std::vector<std::uint8_t>& bytes);
 
-  // Inflate that also tells how many bytes it wrote.
-  bool InflateInto(std::span<std::uint8_t> output, std::span<const std::uint8_t> input, std::int32_t expectedSize,
-                   bool variant64, std::size_t& written);
+  // The two inflaters into a buffer that grows as their output comes, up to
+  // limit bytes; the buffer ends as long as the output.
+  bool InflateWithZlib(std::span<const std::uint8_t> input, std::size_t limit, std::vector<std::uint8_t>& output);
+  bool InflateGrowing(std::span<const std::uint8_t> input, std::size_t limit, std::vector<std::uint8_t>& output);
   bool WalkPngChunks(const std::string& fileName, std::int64_t dataLength);
   bool IsPngSignature() const;
   bool LoadPngWithGdiPlus(const std::string& fileName);
@@ -76,6 +78,12 @@ class cPNGparser {
     std::uint8_t filterDistance;
   };
   void InitPassTables();
+  // Columns and rows of Adam7 pass 1 to 7, or of the whole image (8).
+  struct PassSize {
+    std::int64_t columns;
+    std::int64_t rows;
+  };
+  PassSize PngPassSize(int pass) const;
   PixelLayout PngPixelLayout() const;
   static std::int64_t PngRowBytes(std::int64_t pixels, std::uint32_t bitsPerPixel);
   static std::uint8_t PaethPredictor(std::uint8_t left, std::uint8_t above, std::uint8_t upperLeft);
@@ -84,8 +92,16 @@ class cPNGparser {
   static void UnfilterAverage(std::span<std::uint8_t> rows, std::size_t k, std::size_t L, std::size_t d);
   static void UnfilterPaeth(std::span<std::uint8_t> rows, std::size_t k, std::size_t L, std::size_t d);
   static void Unfilter(std::uint8_t type, std::span<std::uint8_t> rows, std::size_t k, std::size_t L, std::size_t d);
+  // The image data may end early: the rest reads as zeros. WholeRowsLength
+  // is where the row that holds the data's last byte ends.
+  std::size_t WholeRowsLength(std::size_t length);
   bool DecodeNonInterlaced(std::span<std::uint8_t> inflated, std::span<std::uint8_t> pixels);
   bool DecodeInterlaced(std::span<std::uint8_t> inflated, std::span<std::uint8_t> pixels);
+  // Unfilters (in place) and converts rowCount rows of one pass, the rows
+  // past the end of inflated as zero rows. False for a filter type above 4
+  // when failOnUnknownFilter.
+  bool DecodePass(std::span<std::uint8_t> inflated, int pass, std::size_t rowCount, std::size_t L,
+                  bool failOnUnknownFilter, std::span<std::uint8_t> pixels);
   // firstRow: the index within the pass of the buffer's first row.
   bool ConvertPngRows(std::span<const std::uint8_t> rows, int pass, std::size_t rowCount, std::size_t L,
                       std::span<std::uint8_t> pixels, std::size_t firstRow = 0);

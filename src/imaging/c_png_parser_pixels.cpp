@@ -176,54 +176,71 @@ bool cPNGparser::PixelFormatSupported() const {
   }
 }
 
-bool cPNGparser::DecodeNonInterlaced(std::span<std::uint8_t> inflated, std::span<std::uint8_t> pixels) {
-  if (!PixelFormatSupported()) return false;
+cPNGparser::PassSize cPNGparser::PngPassSize(int pass) const {
+  const auto p = static_cast<std::size_t>(pass);
+  return {PngWidth / ColStep[p] + (ColStart[p] < PngWidth % ColStep[p] ? 1 : 0),
+          PngHeight / RowStep[p] + (RowStart[p] < PngHeight % RowStep[p] ? 1 : 0)};
+}
+
+std::size_t cPNGparser::WholeRowsLength(std::size_t length) {
   const PixelLayout layout = PngPixelLayout();
-  const auto L = static_cast<std::size_t>(PngRowBytes(PngWidth, layout.bitsPerPixel) + 1);
-  const auto height = static_cast<std::size_t>(PngHeight);
-  if (inflated.size() < L * height) return false;
+  const int first = InterlaceMethod == 0 ? kWholeImage : 1;
+  const int last = InterlaceMethod == 0 ? kWholeImage : 7;
+  std::size_t position = 0;
+  for (int p = first; p <= last; ++p) {
+    const auto [columns, rows] = PngPassSize(p);
+    if (columns == 0 || rows == 0) continue;
+    const auto L = static_cast<std::size_t>(PngRowBytes(columns, layout.bitsPerPixel) + 1);
+    const std::size_t bytes = static_cast<std::size_t>(rows) * L;
+    if (length <= position + bytes) return position + (length - position + L - 1) / L * L;
+    position += bytes;
+  }
+  return length;
+}
+
+bool cPNGparser::DecodePass(std::span<std::uint8_t> inflated, int pass, std::size_t rowCount, std::size_t L,
+                            bool failOnUnknownFilter, std::span<std::uint8_t> pixels) {
+  const std::size_t d = PngPixelLayout().filterDistance;
+  const std::size_t present = std::min(rowCount, inflated.size() / L);
   // Row by row: each row is unfiltered in place and converted while it is
   // still in the cache.
-  for (std::size_t i = 0; i < height; ++i) {
-    Unfilter(inflated[i * L], inflated, i, L, layout.filterDistance);
-    if (!ConvertPngRows(inflated.subspan(i * L, L), kWholeImage, 1, L, pixels, i)) return false;
+  for (std::size_t k = 0; k < present; ++k) {
+    const std::uint8_t type = inflated[k * L];
+    if (type > 4 && failOnUnknownFilter) return false;
+    Unfilter(type, inflated, k, L, d);
+    if (!ConvertPngRows(inflated.subspan(k * L, L), pass, 1, L, pixels, k)) return false;
+  }
+  if (present == rowCount) return true;
+  // Filter type 0 and zero samples: the rows are taken as they stand.
+  const std::vector<std::uint8_t> zeroRow(L);
+  for (std::size_t k = present; k < rowCount; ++k) {
+    if (!ConvertPngRows(zeroRow, pass, 1, L, pixels, k)) return false;
   }
   return true;
 }
 
+bool cPNGparser::DecodeNonInterlaced(std::span<std::uint8_t> inflated, std::span<std::uint8_t> pixels) {
+  if (!PixelFormatSupported()) return false;
+  const auto L = static_cast<std::size_t>(PngRowBytes(PngWidth, PngPixelLayout().bitsPerPixel) + 1);
+  return DecodePass(inflated, kWholeImage, static_cast<std::size_t>(PngHeight), L, false, pixels);
+}
+
+// Each pass is unfiltered where it lies in the inflated data; no pass
+// needs the bytes of another.
 bool cPNGparser::DecodeInterlaced(std::span<std::uint8_t> inflated, std::span<std::uint8_t> pixels) {
   if (!PixelFormatSupported()) return false;
   const PixelLayout layout = PngPixelLayout();
-  struct Pass {
-    std::size_t rows = 0;
-    std::size_t L = 0;
-  };
-  std::array<Pass, 8> passes{};
-  std::size_t largest = 0;
-  for (int p = 1; p <= 7; ++p) {
-    const std::int64_t columns = PngWidth / ColStep[p] + (ColStart[p] < PngWidth % ColStep[p] ? 1 : 0);
-    const std::int64_t rows = PngHeight / RowStep[p] + (RowStart[p] < PngHeight % RowStep[p] ? 1 : 0);
-    if (columns == 0 || rows == 0) continue;
-    passes[p].rows = static_cast<std::size_t>(rows);
-    passes[p].L = static_cast<std::size_t>(PngRowBytes(columns, layout.bitsPerPixel) + 1);
-    largest = std::max(largest, passes[p].rows * passes[p].L);
-  }
-  std::vector<std::uint8_t> work(largest);
   std::size_t position = 0;
   for (int p = 1; p <= 7; ++p) {
-    const Pass& pass = passes[p];
-    if (pass.rows == 0) continue;
-    const std::size_t bytes = pass.rows * pass.L;
-    if (position + bytes > inflated.size()) return false;
-    std::memcpy(work.data(), inflated.data() + position, bytes);
-    const std::span<std::uint8_t> rows(work.data(), bytes);
-    for (std::size_t k = 0; k < pass.rows; ++k) {
-      const std::uint8_t type = rows[k * pass.L];
-      if (type > 4) return false;
-      Unfilter(type, rows, k, pass.L, layout.filterDistance);
-    }
-    if (!ConvertPngRows(rows, p, pass.rows, pass.L, pixels)) return false;
-    position += bytes;
+    const auto [columns, rows] = PngPassSize(p);
+    if (columns == 0 || rows == 0) continue;
+    const auto L = static_cast<std::size_t>(PngRowBytes(columns, layout.bitsPerPixel) + 1);
+    const auto rowCount = static_cast<std::size_t>(rows);
+    const std::span<std::uint8_t> passBytes =
+        position < inflated.size() ? inflated.subspan(position, std::min(rowCount * L, inflated.size() - position))
+                                   : std::span<std::uint8_t>();
+    if (!DecodePass(passBytes, p, rowCount, L, true, pixels)) return false;
+    position += rowCount * L;
   }
   return true;
 }

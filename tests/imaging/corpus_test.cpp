@@ -1,7 +1,7 @@
 // The public image suites (data/corpus, indexed by corpus.tsv) through the
 // load front ends, by file name and from a byte array: files marked ok decode
-// to their reference, fail files give no image, either files decode or fail
-// without harm.
+// to their reference, opaque files to its colours without alpha, fail files
+// give no image, either files decode or fail without harm.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -121,9 +121,18 @@ Rgba FromReference(const std::string& reference) {
   return out;
 }
 
+// Whether any pixel of the reference is less than opaque.
+bool HasTransparency(const Rgba& reference) {
+  for (std::size_t i = 3; i < reference.pixels.size(); i += 4) {
+    if (reference.pixels[i] != 255) return true;
+  }
+  return false;
+}
+
 // How far the image is from a reference: the largest colour difference over
 // the pixels the reference shows (alpha above 0), and the largest alpha
-// difference when the image has alpha of its own.
+// difference when alpha is compared (an image without alpha counts as
+// opaque).
 struct Distance {
   bool sameSize = false;
   int colour = 0;
@@ -172,10 +181,15 @@ TEST_P(CorpusTest, DecodesAsExpected) {
   }
   if (e.expect == "either") return;  // decoding or failing is fine; not crashing is the test
   ASSERT_TRUE(decoded) << e.input << " must decode";
+  const bool opaque = e.expect == "opaque";
+  if (opaque) EXPECT_FALSE(image.Alpha()) << e.input << " keeps no alpha";
   if (e.references.empty()) return;
   const int tolerance = e.tolerance;
   const Rgba ours = FromImage(image);
-  const Distance d = Compare(ours, FromReference(e.references.front()), image.Alpha());
+  const Rgba reference = FromReference(e.references.front());
+  // Alpha is compared whenever either side has it, so an image that comes
+  // out opaque where the reference is transparent fails.
+  const Distance d = Compare(ours, reference, !opaque && (image.Alpha() || HasTransparency(reference)));
   EXPECT_TRUE(d.sameSize) << e.input;
   EXPECT_LE(d.colour, tolerance) << e.input;
   EXPECT_LE(d.alpha, tolerance) << e.input;

@@ -5,10 +5,12 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "imaging/image_types.h"
 #include "png_test_support.h"
 
 namespace wl::imaging {
@@ -46,7 +48,28 @@ Bytes ReadFile(const std::string& path) {
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The reference as premultiplied words, the way the image stores it.
+std::uint32_t Big32(const Bytes& b, std::size_t at) {
+  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+
+// Width and height of every IHDR chunk of the file, in file order.
+std::vector<std::pair<std::int32_t, std::int32_t>> HeaderSizes(const Bytes& png) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> sizes;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::uint32_t length = Big32(png, at);
+    if (length > png.size() - at - 12) break;
+    if (std::equal(png.begin() + static_cast<std::ptrdiff_t>(at) + 4, png.begin() + static_cast<std::ptrdiff_t>(at) + 8,
+                   "IHDR") &&
+        length >= 8) {
+      sizes.emplace_back(static_cast<std::int32_t>(Big32(png, at + 8)), static_cast<std::int32_t>(Big32(png, at + 12)));
+    }
+    at += 12 + std::size_t{length};
+  }
+  return sizes;
+}
+
+// The reference as premultiplied words, the way the image stores it; a PNG
+// reference gives its size too.
 std::vector<std::uint32_t> PremultipliedReference(const CorpusFile& c, std::int32_t& width, std::int32_t& height) {
   Bytes rgba;
   if (c.reference.ends_with(".rgba")) {
@@ -108,16 +131,25 @@ TEST(PngCorpusTest, OkFilesEqualTheirReferencesOnEveryRoute) {
       const auto& got = results.back();
       ASSERT_TRUE(got.result);
       ASSERT_TRUE(got.hasImage);
+      // The size the file's header gives, and the reference's own size.
+      const auto headers = HeaderSizes(png);
+      ASSERT_EQ(headers.size(), 1U);
+      EXPECT_EQ(got.width, headers[0].first);
+      EXPECT_EQ(got.height, headers[0].second);
       if (c.reference == "-") continue;
-      std::int32_t w = got.width;
-      std::int32_t h = got.height;
+      std::int32_t w = headers[0].first;
+      std::int32_t h = headers[0].second;
       const auto reference = PremultipliedReference(c, w, h);
-      EXPECT_EQ(got.width, w);
-      EXPECT_EQ(got.height, h);
-      ASSERT_EQ(reference.size(), got.words.size());
+      EXPECT_EQ(w, headers[0].first);
+      EXPECT_EQ(h, headers[0].second);
+      ASSERT_EQ(reference.size(), static_cast<std::size_t>(headers[0].first) * headers[0].second);
+      ASSERT_EQ(got.words.size(), reference.size());
       std::size_t differing = 0;
       for (std::size_t i = 0; i < reference.size(); ++i) differing += reference[i] != got.words[i];
       EXPECT_EQ(differing, 0U);
+      // Transparency the reference has must be told by the image's alpha flag.
+      const bool transparent = std::ranges::any_of(reference, [](std::uint32_t word) { return (word >> 24) != 255; });
+      if (transparent) EXPECT_TRUE(got.alpha);
       ++compared;
     }
     // Files without a reference: the own decoder agrees with the module's libpng.
@@ -137,14 +169,19 @@ TEST(PngCorpusTest, DamagedFilesGiveTheDecodersOutcomeOnTheZlibRoute) {
   }
 }
 
+// Whatever comes out of a damaged file is a PNG image of a size one of its
+// headers gives.
 TEST(PngCorpusTest, EveryFileLoadsOrFailsQuietlyOnEveryRoute) {
   for (const CorpusFile& c : ReadCases()) {
     const Bytes png = ReadFile(kDataDir + "/" + c.file);
+    const auto headers = HeaderSizes(png);
     for (const auto& [route, without] : kRoutes) {
       const auto got = pngtest::LoadBytes(png, without);
-      if (got.hasImage) {
-        EXPECT_EQ(got.words.size(), static_cast<std::size_t>(got.width) * got.height) << c.file << " " << route;
-      }
+      if (!got.hasImage) continue;
+      SCOPED_TRACE(c.file + " on the " + route + " route");
+      EXPECT_EQ(got.imageType, ImageTypePng);
+      EXPECT_NE(std::ranges::find(headers, std::pair{got.width, got.height}), headers.end())
+          << got.width << " x " << got.height;
     }
   }
 }
@@ -158,7 +195,7 @@ TEST(PngCorpusTest, InflateMatchesZlibOnTheImageData) {
     const Bytes png = ReadFile(kDataDir + "/" + c.file);
     Bytes data;
     for (std::size_t at = 8; at + 12 <= png.size();) {
-      const std::uint32_t length = (std::uint32_t{png[at]} << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
+      const std::uint32_t length = Big32(png, at);
       if (at + 12 + length > png.size()) break;
       if (std::equal(png.begin() + static_cast<std::ptrdiff_t>(at) + 4, png.begin() + static_cast<std::ptrdiff_t>(at) + 8, "IDAT")) {
         data.insert(data.end(), png.begin() + static_cast<std::ptrdiff_t>(at) + 8,

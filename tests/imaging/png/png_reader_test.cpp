@@ -120,10 +120,6 @@ INSTANTIATE_TEST_SUITE_P(
                        .Bytes();
                  },
                  kOwnDecoder, true, false},
-        // A header promising far more than a few compressed bytes can hold.
-        WalkCase{"HugeHeaderTinyData",
-                 [] { return PngBuilder().Ihdr(30000, 17000, 8, 0).Idat(Bytes{0, 1, 2}).Iend().Bytes(); },
-                 kOwnInflate, true, false},
         WalkCase{"ChunkLengthPastTheEnd",
                  [] {
                    Bytes b = GreyPixel(1).Iend().Bytes();
@@ -250,6 +246,54 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{"tRNS", Bytes{1, 2, 3, 4, 5, 6}}});
                   },
                   {0, 0xFF020406, 0xFF010305}, true},
+        // The CRC policy, with crc32 there on the first route: a grey image's
+        // palette is ignored before any check (and never used), the end chunk
+        // and every chunk the walk skips, ancillary or critical, are never
+        // checked; IDAt is not IDAT.
+        PixelCase{"GreyPaletteWithBadCrcIsIgnored",
+                  [] {
+                    return PngBuilder().Ihdr(2, 1, 8, 0).Chunk("PLTE", Plte({10, 20, 30, 40, 50, 60}), true)
+                        .Idat(Bytes{0, 0, 1}).Iend().Bytes();
+                  },
+                  {0xFF000000, 0xFF010101}, false},
+        PixelCase{"EndWithBadCrc", [] { return PngBuilder().Ihdr(1, 1, 8, 0).Idat(Bytes{0, 5}).Chunk("IEND", {}, true).Bytes(); },
+                  {0xFF050505}, false},
+        PixelCase{"AncillaryChunkWithBadCrc",
+                  [] {
+                    return PngBuilder().Ihdr(1, 1, 8, 0).Chunk("tEXt", Bytes{'a', 0, 'b'}, true).Idat(Bytes{0, 5})
+                        .Iend().Bytes();
+                  },
+                  {0xFF050505}, false},
+        PixelCase{"UnknownCriticalChunkWithBadCrc",
+                  [] {
+                    return PngBuilder().Ihdr(1, 1, 8, 0).Chunk("ABCD", Bytes{1, 2, 3}, true).Idat(Bytes{0, 5})
+                        .Iend().Bytes();
+                  },
+                  {0xFF050505}, false},
+        PixelCase{"UnknownCriticalChunkIsSkipped",
+                  [] {
+                    return PngBuilder().Ihdr(1, 1, 8, 0).Chunk("IDAt", Bytes{0xFF, 0xFF, 0xFF}).Idat(Bytes{0, 5})
+                        .Iend().Bytes();
+                  },
+                  {0xFF050505}, false},
+        // Before any header the image counts as grey of depth 0: the bytes are
+        // kept (so the image has alpha) but give no key.
+        PixelCase{"TransparencyBeforeTheHeaderGivesNoKey",
+                  [] {
+                    return PngBuilder().Chunk("tRNS", Bytes{0, 0}).Ihdr(2, 1, 8, 0).Idat(Bytes{0, 0, 5}).Iend()
+                        .Bytes();
+                  },
+                  {0xFF000000, 0xFF050505}, true},
+        // An empty stored block before the data, while the output holds no
+        // memory yet (the check value is wrong, so zlib leaves it to Inflate).
+        PixelCase{"EmptyStoredBlockFirst",
+                  [] {
+                    test::BitWriter w;
+                    w.StoredBlock(false, {});
+                    w.StoredBlock(true, Bytes{0, 9});
+                    return PngBuilder().Ihdr(1, 1, 8, 0).Chunk("IDAT", w.ZlibStream()).Iend().Bytes();
+                  },
+                  {0xFF090909}, false},
         PixelCase{"LastRowLandsFirstInMemory", [] { return Image(1, 2, 8, 0, {0, 1, 0, 2}); },
                   {0xFF010101, 0xFF020202}, false},
         PixelCase{"UnknownFilterLeavesRowAsStored", [] { return Image(1, 2, 8, 0, {0, 1, 5, 2}); },
@@ -321,6 +365,24 @@ TEST_F(PngFileTest, FileDecodesLikeTheBytes) {
     EXPECT_TRUE(fromFile.result);
     EXPECT_EQ(fromFile.words, fromBytes.words);
     EXPECT_EQ(fromFile.alpha, fromBytes.alpha);
+  }
+}
+
+// A header chunk of 12 bytes: its fields are the 13 bytes after the type,
+// the last one (the interlace method) the first byte of its CRC, here a CRC
+// of 0, which is never checked. A file is read as the bytes are.
+TEST_F(PngFileTest, ShortHeaderReadsOnIntoItsCrcByNameAsFromBytes) {
+  Bytes fields;
+  test::PutBig32(fields, 2);
+  test::PutBig32(fields, 1);
+  fields.insert(fields.end(), {8, 0, 0, 0});
+  const Bytes png = PngBuilder().Chunk("IHDR", fields, false, true).Idat(Bytes{0, 7, 9}).Iend().Bytes();
+  for (const auto& route : {std::vector<std::string>{}, kOwnDecoder, kOwnInflate}) {
+    const auto fromFile = pngtest::LoadPath(Write(png), route);
+    const auto fromBytes = LoadBytes(png, route);
+    EXPECT_TRUE(fromFile.hasImage);
+    EXPECT_EQ(fromFile.words, (std::vector<std::uint32_t>{0xFF070707, 0xFF090909}));
+    EXPECT_EQ(fromBytes.words, fromFile.words);
   }
 }
 

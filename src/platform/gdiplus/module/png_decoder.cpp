@@ -4,14 +4,11 @@
 
 #include <csetjmp>
 #include <cstring>
-#include <limits>
+
+#include "platform/picture/picture.h"
 
 namespace wl::gdiplus {
 namespace {
-
-// Compressed image data expand at most about 1032 times, and a pixel takes
-// at least one bit of it.
-constexpr std::uint64_t kMaxPixelsPerByte = 1032 * 8;
 
 struct MemoryReader {
   std::span<const std::uint8_t> bytes;
@@ -62,11 +59,10 @@ bool ReadInto(png_structp png, png_infop info, MemoryReader& reader, DecodedImag
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
+  // The pixel bound of the program's picture readers, before the image is
+  // allocated.
   const std::uint64_t pixels = std::uint64_t{width} * height;
-  if (pixels * 4 > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) ||
-      pixels > reader.bytes.size() * kMaxPixelsPerByte) {
-    return false;
-  }
+  if (pixels > static_cast<std::uint64_t>(ole::kMaxPicturePixels)) return false;
   const int colourType = png_get_color_type(png, info);
   const int depth = png_get_bit_depth(png, info);
   const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;

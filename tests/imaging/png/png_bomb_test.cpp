@@ -1,0 +1,114 @@
+// Hostile PNGs on every route and through both front ends: headers beyond
+// the pixel bound are refused before anything is decoded, image data that
+// end early still give the image, and the largest allowed image decodes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "imaging/c_bitmap32.h"
+#include "imaging/c_png_parser.h"
+#include "platform/dynlib/dynlib.h"
+#include "support/png_bombs.h"
+
+namespace wl::imaging {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Probe {
+  std::int32_t x;
+  std::int32_t y;  // 0 = top row
+  std::uint32_t word;  // 0xAARRGGBB as stored
+};
+
+struct BombCase {
+  const char* name;
+  std::function<Bytes()> png;
+  bool image;  // true: an image of width x height comes out
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<Probe> probes = {};
+  bool byName = true;  // also through LoadFile; the front ends part before the decoding
+};
+
+void PrintTo(const BombCase& c, std::ostream* out) { *out << c.name; }
+
+// Default (GDI+ module), GDI+ without zlib, zlib without GDI+, own inflate.
+const std::vector<std::vector<std::string>> kRoutes{
+    {}, {"zlib.dll"}, {"gdiplus.dll"}, {"gdiplus.dll", "zlib.dll"}};
+
+std::uint32_t PixelAt(const cBitmap32& image, std::int32_t x, std::int32_t y) {
+  std::uint32_t word = 0;
+  const auto row = static_cast<std::size_t>(image.Height() - 1 - y);
+  std::memcpy(&word, image.BitsPointer() + (row * static_cast<std::size_t>(image.Width()) + x) * 4, 4);
+  return word;
+}
+
+class PngBombTest : public ::testing::TestWithParam<BombCase> {
+ protected:
+  void TearDown() override {
+    if (!path_.empty()) std::filesystem::remove(path_);
+  }
+  const std::string& Write(const Bytes& bytes) {
+    path_ = (std::filesystem::temp_directory_path() / ("wl_png_bomb_" + std::to_string(::getpid()) + ".png")).string();
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path_;
+  }
+  std::string path_;
+};
+
+TEST_P(PngBombTest, GivesItsImageOrNone) {
+  const BombCase& c = GetParam();
+  const Bytes png = c.png();
+  const std::string& path = Write(png);
+  for (const auto& route : kRoutes) {
+    for (const bool byName : {false, true}) {
+      if (byName && !c.byName) continue;
+      SCOPED_TRACE(std::string(byName ? "by name" : "from bytes") + ", without " +
+                   (route.empty() ? "nothing" : route.front() + (route.size() > 1 ? " and " + route[1] : "")));
+      dynlib::ScopedHiddenLibraries hidden(route);
+      cBitmap32 image;
+      cPNGparser parser;
+      const bool result =
+          byName ? parser.LoadFile(path, image) : parser.LoadStream(png, image, 0, static_cast<std::int32_t>(png.size()));
+      EXPECT_TRUE(result) << "the signature matched";
+      ASSERT_EQ(image.Handle() != nullptr, c.image);
+      if (!c.image) continue;
+      ASSERT_EQ(image.Width(), c.width);
+      ASSERT_EQ(image.Height(), c.height);
+      for (const Probe& p : c.probes) EXPECT_EQ(PixelAt(image, p.x, p.y), p.word) << p.x << ", " << p.y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PngBombTest,
+    ::testing::Values(
+        BombCase{"PixelBomb", [] { return test::PngZerosBomb(test::kPixelBomb); }, false},
+        BombCase{"ZerosBomb", [] { return test::PngZerosBomb(test::kZerosBomb); }, false},
+        BombCase{"ZerosBombCutByOneByte", [] { return test::CutByOneByte(test::PngZerosBomb(test::kZerosBomb)); },
+                 false},
+        BombCase{"OnePixelColumnOverTheBound", [] { return test::PngZerosBomb(test::kJustTooMany); }, false},
+        BombCase{"PixelBombCutByOneByte", [] { return test::CutByOneByte(test::PngZerosBomb(test::kPixelBomb)); },
+                 false},
+        BombCase{"ZerosWithinTheBoundCutByOneByte",
+                 [] { return test::CutByOneByte(test::PngZerosBomb({4096, 4096, 1, 0})); }, false},
+        BombCase{"AtTheBound", [] { return test::PngZerosBomb({8192, 8192, 1, 0}); }, true, 8192, 8192, {}, false},
+        // The rows that the data hold are decoded; the rest read as zero
+        // rows, which a grey image shows as opaque black.
+        BombCase{"FirstRowOnly",
+                 [] { return test::PngFirstRowOnly(600); },
+                 true,
+                 600,
+                 600,
+                 {{0, 0, 0xFFFFFFFF}, {599, 0, 0xFFFFFFFF}, {0, 1, 0xFF000000}, {599, 599, 0xFF000000}}}),
+    [](const ::testing::TestParamInfo<BombCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace wl::imaging
