@@ -40,15 +40,14 @@ std::vector<std::uint8_t> SeedStream(std::uint8_t kind) {
 // outcome and the bytes of a buffer of that size, and grows no further.
 void CheckGrowing(const std::vector<std::uint8_t>& stream, std::int32_t expected, bool variant64, bool ok,
                   const std::vector<std::uint8_t>& fixed) {
-  std::vector<std::uint8_t> growing;
+  wl::mem::PageBuffer growing;
   wl::imaging::FixedHuffmanCache tables;
   const auto limit = static_cast<std::size_t>(expected);
   wl::imaging::InflateDecoder decoder(growing, limit, stream, variant64, tables);
   const bool grownOk = decoder.Run() == wl::imaging::InflateStatus::Ok;
   Check(grownOk == ok, "a growing output changes the outcome");
   Check(growing.size() <= limit && decoder.OutputPosition() <= growing.size(), "grew past the expected size");
-  Check(std::equal(growing.begin(), growing.begin() + static_cast<std::ptrdiff_t>(decoder.OutputPosition()),
-                   fixed.begin()),
+  Check(std::equal(growing.data(), growing.data() + decoder.OutputPosition(), fixed.begin()),
         "a growing output changes the bytes");
 }
 

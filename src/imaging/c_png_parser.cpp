@@ -273,20 +273,16 @@ bool cPNGparser::DecodePngData(std::vector<std::uint8_t>& compressed, std::size_
   const std::span<const std::uint8_t> source(compressed.data(), count);
   // The inflated data take only the memory of what arrives; a stream that
   // ends early leaves the rest of the expected size as zeros.
-  std::vector<std::uint8_t> inflated;
+  mem::PageBuffer inflated;
   bool ok = false;
-  try {
-    if (DllHasExport("zlib.dll", "uncompress")) ok = InflateWithZlib(source, limit, inflated);
-    if (!ok) ok = InflateGrowing(source, limit, inflated);
-  } catch (const std::bad_alloc&) {
-    ok = false;
-  }
+  if (DllHasExport("zlib.dll", "uncompress")) ok = InflateWithZlib(source, limit, inflated);
+  if (!ok) ok = InflateGrowing(source, limit, inflated);
   std::vector<std::uint8_t>().swap(compressed);
   if (!ok) return false;
   lookupBuilt_ = false;
   // The row that holds the last byte is completed with zeros; the rows
   // after it are read as zero rows without being stored.
-  inflated.resize(WholeRowsLength(inflated.size()));
+  if (!inflated.Resize(WholeRowsLength(inflated.size()))) return false;
 
   BuildDefaultPalette();
   // Without a transparency key every pixel of the image is written below.
@@ -295,7 +291,8 @@ bool cPNGparser::DecodePngData(std::vector<std::uint8_t>& compressed, std::size_
                                          : HostImage->InitializeDIB(PngWidth, PngHeight);
   if (!created) return false;
   const std::span<std::uint8_t> pixels = HostImage->Pixels();
-  const bool decoded = InterlaceMethod != 0 ? DecodeInterlaced(inflated, pixels) : DecodeNonInterlaced(inflated, pixels);
+  const bool decoded = InterlaceMethod != 0 ? DecodeInterlaced(inflated.Bytes(), pixels)
+                                             : DecodeNonInterlaced(inflated.Bytes(), pixels);
   if (!decoded) {
     HostImage->DestroyDIB();
     return false;
@@ -311,8 +308,7 @@ bool cPNGparser::DecodePngData(std::vector<std::uint8_t>& compressed, std::size_
 
 // zlib's streaming inflate, with uncompress's outcome: success only when the
 // stream ends (its check value right) within limit bytes of output.
-bool cPNGparser::InflateWithZlib(std::span<const std::uint8_t> input, std::size_t limit,
-                                 std::vector<std::uint8_t>& output) {
+bool cPNGparser::InflateWithZlib(std::span<const std::uint8_t> input, std::size_t limit, mem::PageBuffer& output) {
   const dynlib::Library* zlib = Zlib();
   auto* init = dynlib::GetProc<InflateInitFn>(zlib, "inflateInit_");
   auto* step = dynlib::GetProc<InflateFn>(zlib, "inflate");
@@ -324,11 +320,12 @@ bool cPNGparser::InflateWithZlib(std::span<const std::uint8_t> input, std::size_
   constexpr std::size_t kMaxStep = std::numeric_limits<uInt>::max();
   std::size_t inputLeft = input.size();
   stream.next_in = const_cast<Bytef*>(input.data());
-  output.clear();
+  output.Resize(0);
   int status = Z_OK;
   while (status == Z_OK) {
     if (stream.avail_out == 0 && output.size() < limit) {
       GrowOutput(output, output.size() + 1, limit);
+      if (output.size() == stream.total_out) return false;  // no memory for more
       const std::size_t written = stream.total_out;
       stream.next_out = output.data() + written;
       stream.avail_out = static_cast<uInt>(std::min(output.size() - written, kMaxStep));
@@ -339,16 +336,15 @@ bool cPNGparser::InflateWithZlib(std::span<const std::uint8_t> input, std::size_
     }
     status = step(&stream, Z_NO_FLUSH);
   }
-  output.resize(stream.total_out);
+  output.Resize(stream.total_out);
   return status == Z_STREAM_END;
 }
 
-bool cPNGparser::InflateGrowing(std::span<const std::uint8_t> input, std::size_t limit,
-                                std::vector<std::uint8_t>& output) {
-  output.clear();
+bool cPNGparser::InflateGrowing(std::span<const std::uint8_t> input, std::size_t limit, mem::PageBuffer& output) {
+  output.Resize(0);
   InflateDecoder decoder(output, limit, input, false, fixedTables_);
   const bool ok = decoder.Run() == InflateStatus::Ok;
-  output.resize(decoder.OutputPosition());
+  output.Resize(decoder.OutputPosition());
   return ok;
 }
 

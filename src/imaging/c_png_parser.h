@@ -9,6 +9,7 @@
 
 #include "imaging/inflate_decoder.h"
 #include "platform/dynlib/dynlib.h"
+#include "platform/memory/page_buffer.h"
 
 namespace wl::mem {
 class Stream;
@@ -58,8 +59,8 @@ class cPNGparser {
 
   // The two inflaters into a buffer that grows as their output comes, up to
   // limit bytes; the buffer ends as long as the output.
-  bool InflateWithZlib(std::span<const std::uint8_t> input, std::size_t limit, std::vector<std::uint8_t>& output);
-  bool InflateGrowing(std::span<const std::uint8_t> input, std::size_t limit, std::vector<std::uint8_t>& output);
+  bool InflateWithZlib(std::span<const std::uint8_t> input, std::size_t limit, mem::PageBuffer& output);
+  bool InflateGrowing(std::span<const std::uint8_t> input, std::size_t limit, mem::PageBuffer& output);
   bool WalkPngChunks(const std::string& fileName, std::int64_t dataLength);
   bool IsPngSignature() const;
   bool LoadPngWithGdiPlus(const std::string& fileName);
@@ -99,7 +100,8 @@ class cPNGparser {
   bool DecodeInterlaced(std::span<std::uint8_t> inflated, std::span<std::uint8_t> pixels);
   // Unfilters (in place) and converts rowCount rows of one pass, the rows
   // past the end of inflated as zero rows. False for a filter type above 4
-  // when failOnUnknownFilter.
+  // when failOnUnknownFilter. The memory pages of rows done go back to the
+  // system on the way (mem::ReleasePages): inflated is consumed.
   bool DecodePass(std::span<std::uint8_t> inflated, int pass, std::size_t rowCount, std::size_t L,
                   bool failOnUnknownFilter, std::span<std::uint8_t> pixels);
   // firstRow: the index within the pass of the buffer's first row.

@@ -5,12 +5,15 @@
 #include <cstring>
 
 #include "imaging/c_png_parser.h"
+#include "platform/memory/page_buffer.h"
 
 namespace wl::imaging {
 namespace {
 
 enum : std::uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
 constexpr int kWholeImage = 8;
+// How far the rows go on before the memory of those done is handed back.
+constexpr std::size_t kReleaseStep = std::size_t{1} << 20;
 
 // The pixel rule of the image memory: a straight colour with alpha a.
 inline void StorePixel(std::uint8_t* px, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
@@ -203,12 +206,15 @@ bool cPNGparser::DecodePass(std::span<std::uint8_t> inflated, int pass, std::siz
   const std::size_t d = PngPixelLayout().filterDistance;
   const std::size_t present = std::min(rowCount, inflated.size() / L);
   // Row by row: each row is unfiltered in place and converted while it is
-  // still in the cache.
+  // still in the cache. A converted row is read again only as the row above
+  // the next, so the memory of those before it goes back as the image fills.
+  std::size_t released = 0;
   for (std::size_t k = 0; k < present; ++k) {
     const std::uint8_t type = inflated[k * L];
     if (type > 4 && failOnUnknownFilter) return false;
     Unfilter(type, inflated, k, L, d);
     if (!ConvertPngRows(inflated.subspan(k * L, L), pass, 1, L, pixels, k)) return false;
+    if (k * L >= released + kReleaseStep) released += mem::ReleasePages(inflated.subspan(released, k * L - released));
   }
   if (present == rowCount) return true;
   // Filter type 0 and zero samples: the rows are taken as they stand.

@@ -52,26 +52,23 @@ InflateDecoder::InflateDecoder(std::span<std::uint8_t> output, std::span<const s
     : out_(output), limit_(output.size()), in_(input.data()), inLen_(input.size()), variant64_(variant64),
       fixed_(fixed) {}
 
-InflateDecoder::InflateDecoder(std::vector<std::uint8_t>& growing, std::size_t limit,
+InflateDecoder::InflateDecoder(mem::PageBuffer& growing, std::size_t limit,
                                std::span<const std::uint8_t> input, bool variant64, FixedHuffmanCache& fixed)
-    : out_(growing), growing_(&growing), limit_(limit), in_(input.data()), inLen_(input.size()),
+    : out_(growing.Bytes()), growing_(&growing), limit_(limit), in_(input.data()), inLen_(input.size()),
       variant64_(variant64), fixed_(fixed) {
   if (out_.size() > limit_) out_ = out_.first(limit_);
 }
 
-void GrowOutput(std::vector<std::uint8_t>& buffer, std::size_t needed, std::size_t limit) {
+void GrowOutput(mem::PageBuffer& buffer, std::size_t needed, std::size_t limit) {
   constexpr std::size_t kFirstSize = std::size_t{1} << 16;
   if (buffer.size() >= limit) return;
-  std::size_t size = std::max({needed, buffer.size() * 2, kFirstSize});
-  if (size >= limit / 2) size = limit;
-  buffer.reserve(size);
-  buffer.resize(size);
+  buffer.Resize(std::min(std::max({needed, buffer.size() * 2, kFirstSize}), limit));
 }
 
 bool InflateDecoder::Grow(std::size_t n) {
   if (growing_ != nullptr) {
     GrowOutput(*growing_, outPos_ + n, limit_);
-    out_ = *growing_;
+    out_ = growing_->Bytes();
   }
   return out_.size() - outPos_ >= n;
 }

@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "imaging/huffman_table.h"
+#include "platform/memory/page_buffer.h"
 
 namespace wl::imaging {
 
@@ -26,11 +26,10 @@ enum class InflateStatus : int {
   DistanceTooFar = 12, // a match reaching before the start of the output
 };
 
-// Grows an output buffer for at least needed bytes, up to limit: it doubles,
-// so that the copies stay linear in the output, and takes the whole limit
-// once half of it is reached, so that no last small step copies nearly all of
-// it again. The buffer holds exactly its size.
-void GrowOutput(std::vector<std::uint8_t>& buffer, std::size_t needed, std::size_t limit);
+// Grows an output buffer for at least needed bytes, up to limit, doubling
+// its size, so that the steps stay few; the buffer moves its pages rather
+// than copying them. A buffer that cannot grow stays as it is.
+void GrowOutput(mem::PageBuffer& buffer, std::size_t needed, std::size_t limit);
 
 // One call's decoder: a zlib stream (its two header bytes skipped unread, no
 // Adler-32 check) inflated into output, which it writes only below its size.
@@ -42,9 +41,10 @@ class InflateDecoder {
                  FixedHuffmanCache& fixed);
   // Output into a buffer that grows as the output comes, up to limit bytes:
   // the result is that of a buffer of limit bytes, without holding memory
-  // for output that never arrives. The buffer's size afterwards is what it
-  // grew to, at least OutputPosition().
-  InflateDecoder(std::vector<std::uint8_t>& growing, std::size_t limit, std::span<const std::uint8_t> input,
+  // for output that never arrives (a buffer that cannot grow ends the call
+  // as an overrun). The buffer's size afterwards is what it grew to, at
+  // least OutputPosition().
+  InflateDecoder(mem::PageBuffer& growing, std::size_t limit, std::span<const std::uint8_t> input,
                  bool variant64, FixedHuffmanCache& fixed);
   InflateStatus Run();
   std::size_t OutputPosition() const { return outPos_; }
@@ -80,7 +80,7 @@ class InflateDecoder {
   InflateStatus CopyMatch(std::uint32_t length, std::uint32_t distance);
 
   std::span<std::uint8_t> out_;
-  std::vector<std::uint8_t>* growing_ = nullptr;
+  mem::PageBuffer* growing_ = nullptr;
   std::size_t limit_ = 0;
   std::size_t outPos_ = 0;
   const std::uint8_t* in_;

@@ -149,7 +149,9 @@ TEST(PngCorpusTest, OkFilesEqualTheirReferencesOnEveryRoute) {
       EXPECT_EQ(differing, 0U);
       // Transparency the reference has must be told by the image's alpha flag.
       const bool transparent = std::ranges::any_of(reference, [](std::uint32_t word) { return (word >> 24) != 255; });
-      if (transparent) EXPECT_TRUE(got.alpha);
+      if (transparent) {
+        EXPECT_TRUE(got.alpha);
+      }
       ++compared;
     }
     // Files without a reference: the own decoder agrees with the module's libpng.

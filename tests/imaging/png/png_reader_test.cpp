@@ -3,6 +3,7 @@
 // the GDI+ module hidden.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -327,6 +328,53 @@ TEST(PngReaderTest, UnknownFilterInAnInterlacedImageGivesNoImage) {
   const auto got = LoadBytes(Image(1, 1, 8, 0, {5, 0xC8}, {}, 1), kOwnDecoder);
   EXPECT_TRUE(got.result);
   EXPECT_FALSE(got.hasImage);
+}
+
+// Images whose data run to megabytes: the memory of rows already converted
+// goes back on the way, and every row still finds the one above it (each
+// row is filtered Up, so a row read from released memory would come out
+// wrong). Plain and interlaced, on both own routes.
+TEST(PngReaderTest, LargeImagesDecodeEveryRowFromTheOneAbove) {
+  constexpr std::uint32_t kSide = 1024;
+  const auto colour = [](std::uint32_t x, std::uint32_t y) {
+    return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 13 ^ x),
+                                       static_cast<std::uint8_t>((x * y) >> 3)};
+  };
+  std::vector<std::uint32_t> expected;
+  for (std::uint32_t y = 0; y < kSide; ++y) {
+    for (std::uint32_t x = 0; x < kSide; ++x) {
+      const auto [r, g, b] = colour(x, y);
+      expected.push_back(0xFF000000U | r << 16 | g << 8 | b);
+    }
+  }
+  struct Pass {
+    std::uint32_t x0, y0, dx, dy;
+  };
+  const std::vector<Pass> plain{{0, 0, 1, 1}};
+  const std::vector<Pass> adam7{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  for (const bool interlaced : {false, true}) {
+    Bytes data;
+    for (const Pass& p : interlaced ? adam7 : plain) {
+      Bytes above((kSide - p.x0 + p.dx - 1) / p.dx * 3, 0);
+      for (std::uint32_t y = p.y0; y < kSide; y += p.dy) {
+        data.push_back(2);  // Up
+        std::size_t i = 0;
+        for (std::uint32_t x = p.x0; x < kSide; x += p.dx) {
+          for (const std::uint8_t sample : colour(x, y)) {
+            data.push_back(static_cast<std::uint8_t>(sample - above[i]));
+            above[i++] = sample;
+          }
+        }
+      }
+    }
+    const Bytes png = PngBuilder().Ihdr(kSide, kSide, 8, 2, interlaced ? 1 : 0).Idat(data).Iend().Bytes();
+    for (const auto& route : {kOwnDecoder, kOwnInflate}) {
+      const auto got = LoadBytes(png, route);
+      ASSERT_TRUE(got.hasImage) << interlaced << route.size();
+      EXPECT_TRUE(got.words == expected) << "interlaced " << interlaced << ", libraries hidden " << route.size();
+    }
+  }
 }
 
 TEST(PngReaderTest, RangeInsideALargerArray) {
