@@ -204,7 +204,9 @@ QRegion ReadRegion(const MetafileBytes& r, std::size_t dataOffset) {
   const std::uint32_t count = r.U32(dataOffset + 8);
   QRegion region;
   std::vector<QRect> rects;
-  for (std::uint32_t i = 0; i < count; ++i) {
+  // A record without region data still names a count; rectangles past the
+  // record's end read as empty ones, so the reading stops there.
+  for (std::uint32_t i = 0; i < count && dataOffset + 32 + std::size_t{i} * 16 < r.Size(); ++i) {
     const std::size_t at = dataOffset + 32 + std::size_t{i} * 16;
     const QRect rect(QPoint(r.S32(at), r.S32(at + 4)), QPoint(r.S32(at + 8) - 1, r.S32(at + 12) - 1));
     if (rect.isValid()) rects.push_back(rect);
