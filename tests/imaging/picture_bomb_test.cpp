@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         BombCase{PictureBomb::EmfEllipses, kPage, 3000, Cut::None, Outcome::Stopped, true},
         BombCase{PictureBomb::EmfWidePenLines, kPage, 3000, Cut::None, Outcome::Stopped, true},
         BombCase{PictureBomb::EmfStretchedBitmaps, kPage, 300, Cut::None, Outcome::Stopped, true},
-        BombCase{PictureBomb::EmfGradients, kPage, 100, Cut::None, Outcome::Stopped, true},
+        BombCase{PictureBomb::EmfGradients, kPage, 1000, Cut::None, Outcome::Stopped, true},
         BombCase{PictureBomb::WmfRectangles, kPage, 3000, Cut::None, Outcome::Stopped, true},
         // A polygon whose edges cross every row thousands of times is more
         // work than the whole budget: nothing is drawn.

@@ -32,11 +32,12 @@ constexpr std::uint32_t kRop2White = 16;
 constexpr std::int64_t kBudgetPerPixel = 32;
 constexpr std::int64_t kSmallestBudget = std::int64_t{1} << 31;
 // Other work, measured against painting a pixel: a pixel of a raster
-// operation or of a colour ramp (each computed on its own), and on each
-// pixel row the square of the edges that cross it (the scan converter keeps
-// a row's crossings sorted by insertion).
+// operation, of a colour triangle (each computed on its own) or of a colour
+// ramp, and on each pixel row the square of the edges that cross it (the
+// scan converter keeps a row's crossings sorted by insertion).
 constexpr std::int64_t kRasterOpPixelWork = 16;
 constexpr std::int64_t kShadedPixelWork = 64;
+constexpr std::int64_t kRampPixelWork = 4;
 constexpr double kEdgePairWork = 10;
 // A stroke's outline has edges on both sides of each segment, and its joins
 // and caps add as many again.
@@ -616,23 +617,50 @@ void MetafileCanvas::Blit(const QImage& source, const QRectF& sourceRect, const 
   painted_ = true;
 }
 
-template <class Shade>
-void MetafileCanvas::PaintShaded(const QRectF& box, Shade shade) {
-  if (!Reasonable(box)) return;
-  const QRect visible = box.toAlignedRect().intersected(dest_);
-  if (visible.isEmpty() || !Afford(kShadedPixelWork * visible.width() * visible.height())) return;
+template <class Row>
+void MetafileCanvas::PaintRows(const QRect& visible, Row row) {
   QImage image(visible.width(), std::min(visible.height(), kComputedRows), QImage::Format_ARGB32);
   if (image.isNull()) return;
   PrepareClip();
   for (int y = 0; y < visible.height(); ++y) {
     const int imageRow = y % kComputedRows;
-    auto* out = reinterpret_cast<QRgb*>(image.scanLine(imageRow));
-    for (int x = 0; x < visible.width(); ++x) out[x] = shade(visible.x() + x + 0.5, visible.y() + y + 0.5);
+    row(y, std::span<QRgb>(reinterpret_cast<QRgb*>(image.scanLine(imageRow)), static_cast<std::size_t>(visible.width())));
     if (imageRow == kComputedRows - 1 || y == visible.height() - 1) {
       painter_.drawImage(QPoint(visible.x(), visible.y() + y - imageRow), image, QRect(0, 0, visible.width(), imageRow + 1));
     }
   }
   painted_ = true;
+}
+
+template <class Shade>
+void MetafileCanvas::PaintShaded(const QRectF& box, Shade shade) {
+  if (!Reasonable(box)) return;
+  const QRect visible = box.toAlignedRect().intersected(dest_);
+  if (visible.isEmpty() || !Afford(kShadedPixelWork * visible.width() * visible.height())) return;
+  PaintRows(visible, [&](int y, std::span<QRgb> out) {
+    for (int x = 0; x < visible.width(); ++x) {
+      out[static_cast<std::size_t>(x)] = shade(visible.x() + x + 0.5, visible.y() + y + 0.5);
+    }
+  });
+}
+
+template <class Shade>
+void MetafileCanvas::PaintRamp(const QRectF& box, bool horizontal, Shade shade) {
+  if (!Reasonable(box)) return;
+  const QRect visible = box.toAlignedRect().intersected(dest_);
+  if (visible.isEmpty() || !Afford(kRampPixelWork * visible.width() * visible.height())) return;
+  // The colour of each column (or row), computed once.
+  std::vector<QRgb> ramp(static_cast<std::size_t>(horizontal ? visible.width() : visible.height()));
+  for (std::size_t i = 0; i < ramp.size(); ++i) {
+    ramp[i] = shade((horizontal ? visible.x() : visible.y()) + static_cast<double>(i) + 0.5);
+  }
+  PaintRows(visible, [&](int y, std::span<QRgb> out) {
+    if (horizontal) {
+      std::copy(ramp.begin(), ramp.end(), out.begin());
+    } else {
+      std::fill(out.begin(), out.end(), ramp[static_cast<std::size_t>(y)]);
+    }
+  });
 }
 
 void MetafileCanvas::GradientFill(std::span<const GradientVertex> vertices,
@@ -670,8 +698,8 @@ void MetafileCanvas::GradientFill(std::span<const GradientVertex> vertices,
       const double from = horizontal ? pa.x() : pa.y();
       const double span = horizontal ? pb.x() - pa.x() : pb.y() - pa.y();
       if (span == 0) continue;
-      PaintShaded(box, [&](double x, double y) -> QRgb {
-        const double f = std::clamp(((horizontal ? x : y) - from) / span, 0.0, 1.0);
+      PaintRamp(box, horizontal, [&](double at) -> QRgb {
+        const double f = std::clamp((at - from) / span, 0.0, 1.0);
         return mix(a.colour, b.colour, 0, 1 - f, f, 0);
       });
     }

@@ -178,6 +178,13 @@ class MetafileCanvas {
   // shade(x, y) gives, skipping those it gives no colour (alpha 0).
   template <class Shade>
   void PaintShaded(const QRectF& box, Shade shade);
+  // The same for a colour ramp along one axis, whose shade(at) gives the
+  // colour at the centre of each column (horizontal) or row.
+  template <class Shade>
+  void PaintRamp(const QRectF& box, bool horizontal, Shade shade);
+  // Paints the visible rectangle row by row, as row(y, pixels) computes each.
+  template <class Row>
+  void PaintRows(const QRect& visible, Row row);
 
   Bitmap& target_;
   QRect dest_;
