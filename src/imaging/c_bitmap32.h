@@ -45,7 +45,9 @@ class cBitmap32 {
                             const res::Module* AppGlobal = nullptr, std::int32_t iconCx = 0, std::int32_t iconCy = 0,
                             std::int32_t streamStart = 0, std::int32_t streamLength = 0);
   bool LoadPicture_StdPicture(const ole::Picture* Picture);
-  // Takes the bitmap or icon over: Handle is empty afterwards, whatever the result.
+  // A bitmap, metafile, icon or cursor goes into a picture that takes it
+  // over: Handle is empty afterwards. Any other handle stays with the
+  // caller, and the result is false.
   bool LoadPicture_ByHandle(std::unique_ptr<gdi::GdiObject>& Handle);
   void CopyImageTo(cBitmap32* cDIBclass, bool CopyOriginalFormat = false) const;
   bool GetOrginalFormat(std::vector<std::uint8_t>& outStream) const;

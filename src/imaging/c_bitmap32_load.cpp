@@ -122,13 +122,15 @@ bool cBitmap32::LoadPicture_StdPicture(const ole::Picture* Picture) {
 bool cBitmap32::LoadPicture_ByHandle(std::unique_ptr<gdi::GdiObject>& Handle) {
   if (Handle == nullptr) return false;
   std::unique_ptr<ole::Picture> picture;
-  if (gdi::GetObjectType(Handle.get()) == gdi::ObjectType::Bitmap) {
+  const gdi::ObjectType type = gdi::GetObjectType(Handle.get());
+  if (type == gdi::ObjectType::Bitmap || type == gdi::ObjectType::Metafile || type == gdi::ObjectType::EnhMetafile) {
     picture = WrapHandleAsPicture(Handle, ole::PictureType::Bitmap);
   } else if (gdi::IconInfo info; gdi::GetIconInfo(Handle.get(), info)) {
     // The copies of the icon's bitmaps that GetIconInfo handed out go with info.
     picture = WrapHandleAsPicture(Handle, ole::PictureType::Icon);
   }
-  Handle.reset();
+  // A handle that no picture took stays the caller's; a wrapped one goes
+  // with the picture at the end of this call.
   if (picture == nullptr) return false;
   return LoadPicture_StdPicture(picture.get());
 }

@@ -15,9 +15,11 @@
 #include "imaging/c_gif_parser.h"
 #include "platform/file/file.h"
 #include "platform/gdi/gdi.h"
+#include "platform/picture/metafile.h"
 #include "support/bmp_builder.h"
 #include "support/gif_builder.h"
 #include "support/ico_builder.h"
+#include "support/picture_bombs.h"
 
 namespace wl::imaging {
 namespace {
@@ -227,6 +229,46 @@ TEST(FrontEndTest, HandlesArePicturesTheImageTakesOver) {
   EXPECT_EQ(image.ImageType(), ImageTypeIcon);
   std::unique_ptr<gdi::GdiObject> none;
   EXPECT_FALSE(image.LoadPicture_ByHandle(none));
+}
+
+TEST(FrontEndTest, MetafileHandlesAreWrappedAndTakenOver) {
+  for (const auto kind : {test::PictureBomb::EmfRectangles, test::PictureBomb::WmfRectangles}) {
+    std::unique_ptr<gdi::GdiObject> handle = gdi::Metafile::Load(test::MetafileBomb(kind, 16, 1));
+    ASSERT_NE(handle, nullptr);
+    cBitmap32 image;
+    ASSERT_TRUE(image.LoadPicture_ByHandle(handle));
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_EQ(image.Width(), 16);
+    EXPECT_EQ(image.ImageType(), kind == test::PictureBomb::EmfRectangles ? ImageTypeEnhMetafile : ImageTypeMetafile);
+    const std::uint8_t* middle = image.BitsPointer() + (8 * 16 + 8) * 4;  // blue, green, red, alpha
+    EXPECT_EQ(middle[2] | (middle[1] << 8) | (middle[0] << 16) | (middle[3] << 24), 0xFF000000u | test::kBombBrushColour);
+  }
+}
+
+// A brush handle that tells whether it was destroyed.
+class Brush final : public gdi::GdiObject {
+ public:
+  explicit Brush(bool& destroyed) : destroyed_(destroyed) {}
+  ~Brush() override { destroyed_ = true; }
+  gdi::ObjectType Type() const override { return gdi::ObjectType::Brush; }
+
+ private:
+  bool& destroyed_;
+};
+
+TEST(FrontEndTest, HandlesNoPictureTakesStayWithTheCaller) {
+  bool destroyed = false;
+  std::unique_ptr<gdi::GdiObject> brush = std::make_unique<Brush>(destroyed);
+  const gdi::GdiObject* given = brush.get();
+  std::unique_ptr<gdi::GdiObject> region = gdi::CreateRectRgn(0, 0, 4, 4);
+  const gdi::GdiObject* givenRegion = region.get();
+  cBitmap32 image;
+  EXPECT_FALSE(image.LoadPicture_ByHandle(brush));
+  EXPECT_FALSE(image.LoadPicture_ByHandle(region));
+  EXPECT_EQ(brush.get(), given);
+  EXPECT_FALSE(destroyed);
+  EXPECT_EQ(region.get(), givenRegion);
+  EXPECT_EQ(image.Handle(), nullptr);
 }
 
 TEST(FrontEndTest, RefusedPictureLeavesNoEarlierImage) {

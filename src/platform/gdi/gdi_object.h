@@ -12,7 +12,9 @@ enum class ObjectType : std::uint32_t {
   Font = 6,
   Bitmap = 7,
   Region = 8,
+  Metafile = 9,
   MemDC = 10,
+  EnhMetafile = 13,
   Icon = 100,  // not a GDI object on the platform; GetObjectType gives None for it
 };
 

@@ -204,7 +204,9 @@ QRegion ReadRegion(const MetafileBytes& r, std::size_t dataOffset) {
   const std::uint32_t count = r.U32(dataOffset + 8);
   QRegion region;
   std::vector<QRect> rects;
-  for (std::uint32_t i = 0; i < count; ++i) {
+  // A record without region data still names a count; rectangles past the
+  // record's end read as empty ones, so the reading stops there.
+  for (std::uint32_t i = 0; i < count && dataOffset + 32 + std::size_t{i} * 16 < r.Size(); ++i) {
     const std::size_t at = dataOffset + 32 + std::size_t{i} * 16;
     const QRect rect(QPoint(r.S32(at), r.S32(at + 4)), QPoint(r.S32(at + 8) - 1, r.S32(at + 12) - 1));
     if (rect.isValid()) rects.push_back(rect);
@@ -244,6 +246,8 @@ class Player {
   void Text(const MetafileBytes& r, bool wide);
   void Select(std::uint32_t index);
   void GradientFill(const MetafileBytes& r);
+  // The bitmap a record carries at fieldOffset, its decoding paid from the budget.
+  QImage Bitmap(const MetafileBytes& r, std::size_t fieldOffset);
   void Store(std::uint32_t index, EmfObject object) {
     if (index < objects_.size()) objects_[index] = std::move(object);
   }
@@ -416,7 +420,7 @@ bool Player::Objects(std::uint32_t type, const MetafileBytes& r) {
       break;
     }
     case kCreateMonoBrush:
-    case kCreateDibPatternBrushPt: Store(r.U32(8), PatternBrush(RecordBitmap(r, 16))); break;
+    case kCreateDibPatternBrushPt: Store(r.U32(8), PatternBrush(Bitmap(r, 16))); break;
     case kExtCreateFontIndirectW: Store(r.U32(8), ReadLogFont(r, 12, true)); break;
     case kCreatePalette: Store(r.U32(8), std::monostate{}); break;
     case kSelectObject: Select(r.U32(8)); break;
@@ -447,6 +451,12 @@ void Player::GradientFill(const MetafileBytes& r) {
   canvas_.GradientFill(vertices, items, mode);
 }
 
+QImage Player::Bitmap(const MetafileBytes& r, std::size_t fieldOffset) {
+  QImage image = RecordBitmap(r, fieldOffset);
+  if (!canvas_.Afford(std::int64_t{image.width()} * image.height())) return {};
+  return image;
+}
+
 void Player::Select(std::uint32_t index) {
   const EmfObject object = (index & kStockBit) != 0 ? StockObject(index & ~kStockBit)
                            : index < objects_.size() ? objects_[index]
@@ -465,12 +475,12 @@ bool Player::Bitmaps(std::uint32_t type, const MetafileBytes& r) {
       const QRectF dest(Point32(r, 24), QSizeF(r.S32(32), r.S32(36)));
       const QSizeF sourceSize = type == kBitBlt ? dest.size() : QSizeF(r.S32(100), r.S32(104));
       const std::uint32_t rop = type == kAlphaBlend ? kSrcCopy : r.U32(40);
-      canvas_.Blit(RecordBitmap(r, 84), QRectF(Point32(r, 44), sourceSize), dest, rop);
+      canvas_.Blit(Bitmap(r, 84), QRectF(Point32(r, 44), sourceSize), dest, rop);
       break;
     }
     case kStretchDiBits:
     case kSetDiBitsToDevice: {
-      const QImage image = RecordBitmap(r, 48);
+      const QImage image = Bitmap(r, 48);
       QRectF source(Point32(r, 32), QSizeF(r.S32(40), r.S32(44)));
       const bool bottomUp = r.S32(r.U32(48) + 8) > 0;
       if (bottomUp && !image.isNull()) source.moveTop(image.height() - source.top() - source.height());
@@ -574,7 +584,10 @@ bool EnhancedMetafile::Play(DeviceContext& dc, std::int32_t x, std::int32_t y, s
   const double sx = width / (right - left), sy = height / (bottom - top);
   canvas.SetDeviceTransform(QTransform(sx, 0, 0, sy, x - left * sx, y - top * sy), QPointF(pixelsPerMmX_, pixelsPerMmY_));
   Player player(canvas, handleCount_);
-  for (const Record& record : records_) player.Play(record);
+  for (const Record& record : records_) {
+    if (canvas.Spent()) break;
+    player.Play(record);
+  }
   canvas.Finish();
   return true;
 }

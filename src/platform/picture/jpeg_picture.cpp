@@ -24,6 +24,11 @@ struct ErrorManager {
 
 void IgnoreMessage(j_common_ptr) {}
 
+// The library reports its progress as it reads each part of a scan.
+void RefuseTooManyScans(j_common_ptr info) {
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) info->err->error_exit(info);
+}
+
 // Rows asked of the library at once.
 constexpr JDIMENSION kRowsAtOnce = 16;
 
@@ -110,6 +115,7 @@ class RowBand {
 struct DecodeState {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
+  jpeg_progress_mgr progress{};
   bool created = false;
   std::unique_ptr<Bitmap> bitmap;
   std::unique_ptr<RowBand> band;
@@ -144,6 +150,8 @@ bool StartDecompress(DecodeState& state, std::span<const std::uint8_t> bytes, st
   jpeg_decompress_struct& info = state.info;
   jpeg_create_decompress(&info);
   state.created = true;
+  state.progress.progress_monitor = RefuseTooManyScans;
+  info.progress = &state.progress;
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
   const bool cmyk = samples == Samples::Bitmap && IsCmyk(info);

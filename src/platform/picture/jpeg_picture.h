@@ -13,7 +13,8 @@ namespace wl::gdi {
 // YCCK converted to RGB, with or without restart markers) into a 32-bit
 // bottom-up DIB section with the fourth byte of every pixel 0, as a picture
 // object's bitmap holds it. Returns nullptr for data that is not such a JPEG,
-// is damaged, or is larger than kMaxJpegPixels.
+// is damaged, is larger than kMaxJpegPixels or has more than kMaxJpegScans
+// scans.
 //
 // With a wanted size, the picture comes out at the smallest of the format's
 // own reductions (1/2, 1/4, 1/8) that is still at least that wide and high,
@@ -41,5 +42,9 @@ bool DecodeJpegOpaque(std::span<const std::uint8_t> bytes, std::int32_t minWidth
                       const JpegRowsFor& rowsFor);
 
 inline constexpr std::int64_t kMaxJpegPixels = std::int64_t{1} << 26;
+// Each scan of a progressive JPEG visits every block of the picture, and
+// the format sets no limit to their number: a file of more scans than this
+// is taken for damaged.
+inline constexpr int kMaxJpegScans = 200;
 
 }  // namespace wl::gdi

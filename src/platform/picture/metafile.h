@@ -4,20 +4,24 @@
 #include <span>
 
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/gdi_object.h"
 
 namespace wl::gdi {
 
 // A Windows metafile (placeable or plain) or an enhanced metafile, parsed and
 // ready to be played onto a device context. The picture object holds one of
-// these for its metafile types.
-class Metafile {
+// these for its metafile types; as a handle it is a metafile or an enhanced
+// metafile.
+class Metafile : public GdiObject {
  public:
   enum class Kind { Windows, Enhanced };
 
   // nullptr when the bytes are neither kind, or are damaged.
   static std::unique_ptr<Metafile> Load(std::span<const std::uint8_t> bytes);
 
-  virtual ~Metafile() = default;
+  ObjectType Type() const override {
+    return MetafileKind() == Kind::Enhanced ? ObjectType::EnhMetafile : ObjectType::Metafile;
+  }
   virtual Kind MetafileKind() const = 0;
   // The picture's size in HIMETRIC units (0.01 mm); both above 0.
   virtual std::int32_t HimetricWidth() const = 0;

@@ -26,12 +26,59 @@ constexpr std::uint32_t kRop2Nop = 11;
 constexpr std::uint32_t kRop2Black = 1;
 constexpr std::uint32_t kRop2White = 16;
 
+// The playback's budget of work, in painted pixels: this many times the
+// rectangle's area, and never less than kSmallestBudget, so that small
+// pictures of many shapes play in full.
+constexpr std::int64_t kBudgetPerPixel = 32;
+constexpr std::int64_t kSmallestBudget = std::int64_t{1} << 31;
+// Other work, measured against painting a pixel: a pixel of a raster
+// operation, of a colour triangle (each computed on its own) or of a colour
+// ramp, and on each pixel row the square of the edges that cross it (the
+// scan converter keeps a row's crossings sorted by insertion).
+constexpr std::int64_t kRasterOpPixelWork = 16;
+constexpr std::int64_t kShadedPixelWork = 64;
+constexpr std::int64_t kRampPixelWork = 4;
+constexpr double kEdgePairWork = 10;
+// A stroke's outline has edges on both sides of each segment, and its joins
+// and caps add as many again.
+constexpr int kStrokeEdgesPerSegment = 4;
+// Rows are counted in at most this many bands.
+constexpr int kEdgeBands = 1024;
+// Pixels computed one by one go to the scratch image this many rows at a time.
+constexpr int kComputedRows = 64;
+
 QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
 bool Reasonable(const QRectF& r) {
   return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.right()) &&
          std::isfinite(r.bottom()) && std::abs(r.left()) < kMaxCoordinate && std::abs(r.right()) < kMaxCoordinate &&
          std::abs(r.top()) < kMaxCoordinate && std::abs(r.bottom()) < kMaxCoordinate;
+}
+
+// A work estimate as a whole number, at most cap (also for NaN).
+std::int64_t CappedWork(double work, std::int64_t cap) {
+  if (!(work < static_cast<double>(cap))) return cap;
+  return work > 0 ? static_cast<std::int64_t>(std::ceil(work)) : 0;
+}
+
+// Calls edge(from, to) for every edge of the path's outline, curves taken by
+// their control points; with closed, also for the edge that closes each
+// subpath.
+template <class Edge>
+void ForEachEdge(const QPainterPath& path, bool closed, Edge edge) {
+  QPointF start, last;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    const QPointF p(e.x, e.y);
+    if (e.isMoveTo()) {
+      if (closed && i > 0) edge(last, start);
+      start = p;
+    } else {
+      edge(last, p);
+    }
+    last = p;
+  }
+  if (closed && path.elementCount() > 0) edge(last, start);
 }
 
 double SafeRatio(double numerator, double denominator) { return denominator == 0 ? 1.0 : numerator / denominator; }
@@ -144,6 +191,7 @@ QPainterPath ArcPath(const QRectF& box, QPointF start, QPointF end, int kind) {
 MetafileCanvas::MetafileCanvas(Bitmap& target, const QRect& dest)
     : target_(target), dest_(dest.intersected(QRect(0, 0, target.Width(), target.Height()))) {
   if (dest_.isEmpty()) return;
+  budget_ = std::max(kSmallestBudget, kBudgetPerPixel * DestArea());
   scratch_ = QImage(dest_.width(), dest_.height(), QImage::Format_ARGB32);
   if (scratch_.isNull()) return;
   for (int y = 0; y < dest_.height(); ++y) {
@@ -243,7 +291,68 @@ void MetafileCanvas::PrepareClip() {
   painter_.setBackground(ToQColor(state_.backColour));
 }
 
-bool MetafileCanvas::Skips() const { return !painter_.isActive() || state_.rop2 == kRop2Nop; }
+bool MetafileCanvas::Skips() const { return !painter_.isActive() || spent_ || state_.rop2 == kRop2Nop; }
+
+bool MetafileCanvas::Afford(std::int64_t work) {
+  if (spent_) return false;
+  if (work > budget_) {
+    spent_ = true;
+    return false;
+  }
+  budget_ -= work;
+  return true;
+}
+
+std::int64_t MetafileCanvas::AreaWork(const QRectF& box) const {
+  const QRectF visible = box.normalized().intersected(QRectF(dest_));
+  if (!(visible.width() > 0 && visible.height() > 0)) return 0;
+  return CappedWork(std::ceil(visible.width() + 1) * std::ceil(visible.height() + 1), DestArea());
+}
+
+std::int64_t MetafileCanvas::EdgeWork(const QPainterPath& path, double reach, int edgeCount) const {
+  const int rows = dest_.height();
+  const int bandRows = (rows + kEdgeBands - 1) / kEdgeBands;
+  const int bands = (rows + bandRows - 1) / bandRows;
+  // Edges that start and end in each band, as a difference array: an edge
+  // counts in every band it touches.
+  std::vector<std::int64_t> change(static_cast<std::size_t>(bands) + 1, 0);
+  ForEachEdge(path, true, [&](QPointF from, QPointF to) {
+    const double first = std::min(from.y(), to.y()) - reach - dest_.top();
+    const double last = std::max(from.y(), to.y()) + reach - dest_.top();
+    if (!(last >= 0 && first < rows)) return;
+    change[static_cast<std::size_t>(std::max(first, 0.0)) / bandRows] += edgeCount;
+    change[static_cast<std::size_t>(std::min(last, rows - 1.0)) / bandRows + 1] -= edgeCount;
+  });
+  double work = 0;
+  double active = 0;
+  for (int band = 0; band < bands; ++band) {
+    active += static_cast<double>(change[static_cast<std::size_t>(band)]);
+    work += active * active * bandRows;
+  }
+  return CappedWork(kEdgePairWork * work, std::int64_t{1} << 62);
+}
+
+std::int64_t MetafileCanvas::FillWork(const QPainterPath& path) const {
+  return AreaWork(path.boundingRect()) + EdgeWork(path, 0, 1);
+}
+
+std::int64_t MetafileCanvas::StrokeWork(const QPainterPath& path, const QPen& pen) const {
+  if (pen.style() == Qt::NoPen) return 0;
+  const double width = pen.widthF();
+  if (width == 0) {  // one pixel wide: a pixel along the longer axis of each segment
+    const std::int64_t longest = std::int64_t{dest_.width()} + dest_.height();
+    std::int64_t pixels = 0;
+    ForEachEdge(path, false, [&](QPointF from, QPointF to) {
+      const QPointF d = to - from;
+      pixels += CappedWork(std::max(std::abs(d.x()), std::abs(d.y())), longest) + 1;
+    });
+    return pixels;
+  }
+  // Half the width, and as much again for mitred joins and square caps.
+  const double reach = width;
+  return AreaWork(path.boundingRect().adjusted(-reach, -reach, reach, reach)) +
+         EdgeWork(path, reach, kStrokeEdgesPerSegment);
+}
 
 void MetafileCanvas::DrawShape(const QPainterPath& logical, bool fill, bool stroke) {
   QPainterPath target = ToTarget(logical);
@@ -252,14 +361,18 @@ void MetafileCanvas::DrawShape(const QPainterPath& logical, bool fill, bool stro
     return;
   }
   if (Skips() || !Reasonable(target.boundingRect())) return;
+  const bool fills = fill && state_.brush.style != 1;
+  const bool strokes = stroke && (state_.pen.style & 0xF) != kPenNull;
+  const QPen pen = strokes ? TargetPen() : QPen(Qt::NoPen);
+  if (!Afford((fills ? FillWork(target) : 0) + StrokeWork(target, pen))) return;
   PrepareClip();
   target.setFillRule(state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
-  if (fill && state_.brush.style != 1) {
+  if (fills) {
     painter_.fillPath(target, TargetBrush(state_.brush));
     painted_ = true;
   }
-  if (stroke && (state_.pen.style & 0xF) != kPenNull) {
-    painter_.strokePath(target, TargetPen());
+  if (strokes) {
+    painter_.strokePath(target, pen);
     painted_ = true;
   }
 }
@@ -310,7 +423,7 @@ void MetafileCanvas::PolyBezierTo(std::span<const QPointF> logical) {
 void MetafileCanvas::SetPixel(QPointF logical, Colour colour) {
   if (Skips()) return;
   const QPointF p = LogicalToTarget().map(logical);
-  if (!Reasonable(QRectF(p, p))) return;
+  if (!Reasonable(QRectF(p, p)) || !Afford(1)) return;
   PrepareClip();
   painter_.fillRect(QRectF(std::floor(p.x()), std::floor(p.y()), 1, 1), ToQColor(colour));
   painted_ = true;
@@ -340,17 +453,22 @@ void MetafileCanvas::DrawPath(bool fill, bool stroke) {
   QPainterPath path = finishedPath_;
   finishedPath_ = QPainterPath();
   if (Skips() || path.isEmpty() || !Reasonable(path.boundingRect())) return;
+  const bool fills = fill && state_.brush.style != 1;
+  const bool strokes = stroke && (state_.pen.style & 0xF) != kPenNull;
+  const QPen pen = strokes ? TargetPen() : QPen(Qt::NoPen);
+  if (!Afford((fills ? FillWork(path) : 0) + StrokeWork(path, pen))) return;
   PrepareClip();
   path.setFillRule(state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
-  if (fill && state_.brush.style != 1) painter_.fillPath(path, TargetBrush(state_.brush));
-  if (stroke && (state_.pen.style & 0xF) != kPenNull) painter_.strokePath(path, TargetPen());
+  if (fills) painter_.fillPath(path, TargetBrush(state_.brush));
+  if (strokes) painter_.strokePath(path, pen);
   painted_ = true;
 }
 
 void MetafileCanvas::ClipToPath(std::uint32_t mode) {
   const QPainterPath path = finishedPath_;
   finishedPath_ = QPainterPath();
-  if (!Reasonable(path.boundingRect())) return;
+  // Turning the outline into a region takes the work of filling it.
+  if (!Reasonable(path.boundingRect()) || !Afford(FillWork(path))) return;
   QRegion region;
   for (const QPolygonF& polygon : path.toFillPolygons()) region += QRegion(polygon.toPolygon(), Qt::OddEvenFill);
   CombineClip(region, mode | 0x100);
@@ -391,7 +509,7 @@ void MetafileCanvas::Text(QPointF logical, const QString& text, std::span<const 
   PrepareClip();
   if (rectangle && (options & kOpaque) != 0) {
     const QRectF r = t.mapRect(rectangle->normalized());
-    if (Reasonable(r)) painter_.fillRect(r, ToQColor(state_.backColour)), painted_ = true;
+    if (Reasonable(r) && Afford(AreaWork(r))) painter_.fillRect(r, ToQColor(state_.backColour)), painted_ = true;
   }
   if (text.isEmpty() || !FontEngineAvailable()) return;
   InstallFontSubstitutions();
@@ -406,23 +524,30 @@ void MetafileCanvas::Text(QPointF logical, const QString& text, std::span<const 
   std::vector<double> offsets;  // pen position of each character, pixels along the baseline
   offsets.reserve(static_cast<std::size_t>(text.size()) + 1);
   double x = 0;
+  double glyphs = 0;  // the width of every glyph, wherever it goes
   for (qsizetype i = 0; i < text.size(); ++i) {
     offsets.push_back(x);
-    x += static_cast<std::size_t>(i) < advances.size() ? advances[static_cast<std::size_t>(i)] * scaleX
-                                                        : metrics.horizontalAdvance(text[i]);
+    const double own = metrics.horizontalAdvance(text[i]);
+    x += static_cast<std::size_t>(i) < advances.size() ? advances[static_cast<std::size_t>(i)] * scaleX : own;
+    glyphs += std::max(own, 1.0);
   }
   const double width = x;
   const std::uint32_t horizontal = state_.textAlign & 6;
   const double shiftX = horizontal == 6 ? -width / 2 : horizontal == 2 ? -width : 0;
   const std::uint32_t vertical = state_.textAlign & 24;
   const double shiftY = vertical == 24 ? 0 : vertical == 8 ? -metrics.descent() : metrics.ascent();
+  // The glyphs cover their boxes, the background the line.
+  const double line = metrics.ascent() + metrics.descent();
+  const bool background = state_.opaqueBack && !(rectangle && (options & kOpaque) != 0);
+  const std::int64_t glyphWork = CappedWork(glyphs * line, text.size() * DestArea());
+  if (!Afford(glyphWork + (background ? CappedWork(std::abs(width) * line, DestArea()) : 0))) return;
 
   painter_.save();
   painter_.translate(origin);
   const bool flipped = t.m22() < 0;
   painter_.rotate((flipped ? 1 : -1) * state_.font.escapement / 10.0);
   painter_.setFont(font);
-  if (state_.opaqueBack && !(rectangle && (options & kOpaque) != 0)) {
+  if (background) {
     painter_.fillRect(QRectF(shiftX, shiftY - metrics.ascent(), width, metrics.ascent() + metrics.descent()),
                       ToQColor(state_.backColour));
   }
@@ -449,31 +574,61 @@ void MetafileCanvas::Blit(const QImage& source, const QRectF& sourceRect, const 
   const QRectF span = QRectF(p0, p1).normalized();
   if (!Reasonable(span) || span.width() < 0.5 || span.height() < 0.5) return;
   const QRect visible = span.toAlignedRect().intersected(dest_);
-  if (visible.isEmpty()) return;
+  if (visible.isEmpty() || !Afford(kRasterOpPixelWork * visible.width() * visible.height())) return;
   const bool usesSource = ((code >> 2) & 0x33) != (code & 0x33);
   if (usesSource && source.isNull()) return;
   const QRectF from = sourceRect;
   const auto pattern = static_cast<std::uint32_t>(PixelFromColour(state_.brush.colour));
-  QImage result(visible.size(), QImage::Format_ARGB32);
-  if (result.isNull()) return;
-  for (int y = 0; y < visible.height(); ++y) {
-    const double fy = (visible.y() + y + 0.5 - p0.y()) / (p1.y() - p0.y());
-    const int sy = static_cast<int>(std::floor(from.y() + fy * from.height()));
-    const auto* dest = reinterpret_cast<const QRgb*>(scratch_.constScanLine(visible.y() - dest_.y() + y)) +
-                       (visible.x() - dest_.x());
-    auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+  // The source column of each visible column, -1 outside the source.
+  std::vector<int> columns;
+  if (usesSource) {
+    columns.resize(static_cast<std::size_t>(visible.width()));
     for (int x = 0; x < visible.width(); ++x) {
-      std::uint32_t s = 0;
-      if (usesSource) {
-        const double fx = (visible.x() + x + 0.5 - p0.x()) / (p1.x() - p0.x());
-        const int sx = static_cast<int>(std::floor(from.x() + fx * from.width()));
-        s = source.valid(sx, sy) ? reinterpret_cast<const QRgb*>(source.constScanLine(sy))[sx] : 0;
-      }
-      out[x] = (TernaryRop(code, pattern, s, dest[x]) & 0xFFFFFF) | 0xFF000000u;
+      const double fx = (visible.x() + x + 0.5 - p0.x()) / (p1.x() - p0.x());
+      const int sx = static_cast<int>(std::floor(from.x() + fx * from.width()));
+      columns[static_cast<std::size_t>(x)] = sx >= 0 && sx < source.width() ? sx : -1;
     }
   }
+  constexpr std::uint8_t kSourceCopy = 0xCC;
   PrepareClip();
-  painter_.drawImage(visible.topLeft(), result);
+  QImage result(visible.width(), std::min(visible.height(), kComputedRows), QImage::Format_ARGB32);
+  if (result.isNull()) return;
+  for (int y = 0; y < visible.height(); ++y) {
+    const int resultRow = y % kComputedRows;
+    const double fy = (visible.y() + y + 0.5 - p0.y()) / (p1.y() - p0.y());
+    const int sy = static_cast<int>(std::floor(from.y() + fy * from.height()));
+    const auto* sourceRow = usesSource && sy >= 0 && sy < source.height()
+                                ? reinterpret_cast<const QRgb*>(source.constScanLine(sy))
+                                : nullptr;
+    const auto* dest = reinterpret_cast<const QRgb*>(scratch_.constScanLine(visible.y() - dest_.y() + y)) +
+                       (visible.x() - dest_.x());
+    auto* out = reinterpret_cast<QRgb*>(result.scanLine(resultRow));
+    for (int x = 0; x < visible.width(); ++x) {
+      const int sx = sourceRow != nullptr ? columns[static_cast<std::size_t>(x)] : -1;
+      const std::uint32_t s = sx >= 0 ? sourceRow[sx] : 0;
+      const std::uint32_t word = code == kSourceCopy ? s : TernaryRop(code, pattern, s, dest[x]);
+      out[x] = (word & 0xFFFFFF) | 0xFF000000u;
+    }
+    // Rows already drawn are not read again, so each band goes out when full.
+    if (resultRow == kComputedRows - 1 || y == visible.height() - 1) {
+      painter_.drawImage(QPoint(visible.x(), visible.y() + y - resultRow), result, QRect(0, 0, visible.width(), resultRow + 1));
+    }
+  }
+  painted_ = true;
+}
+
+template <class Row>
+void MetafileCanvas::PaintRows(const QRect& visible, Row row) {
+  QImage image(visible.width(), std::min(visible.height(), kComputedRows), QImage::Format_ARGB32);
+  if (image.isNull()) return;
+  PrepareClip();
+  for (int y = 0; y < visible.height(); ++y) {
+    const int imageRow = y % kComputedRows;
+    row(y, std::span<QRgb>(reinterpret_cast<QRgb*>(image.scanLine(imageRow)), static_cast<std::size_t>(visible.width())));
+    if (imageRow == kComputedRows - 1 || y == visible.height() - 1) {
+      painter_.drawImage(QPoint(visible.x(), visible.y() + y - imageRow), image, QRect(0, 0, visible.width(), imageRow + 1));
+    }
+  }
   painted_ = true;
 }
 
@@ -481,16 +636,31 @@ template <class Shade>
 void MetafileCanvas::PaintShaded(const QRectF& box, Shade shade) {
   if (!Reasonable(box)) return;
   const QRect visible = box.toAlignedRect().intersected(dest_);
-  if (visible.isEmpty()) return;
-  QImage image(visible.size(), QImage::Format_ARGB32);
-  if (image.isNull()) return;
-  for (int y = 0; y < visible.height(); ++y) {
-    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < visible.width(); ++x) out[x] = shade(visible.x() + x + 0.5, visible.y() + y + 0.5);
+  if (visible.isEmpty() || !Afford(kShadedPixelWork * visible.width() * visible.height())) return;
+  PaintRows(visible, [&](int y, std::span<QRgb> out) {
+    for (int x = 0; x < visible.width(); ++x) {
+      out[static_cast<std::size_t>(x)] = shade(visible.x() + x + 0.5, visible.y() + y + 0.5);
+    }
+  });
+}
+
+template <class Shade>
+void MetafileCanvas::PaintRamp(const QRectF& box, bool horizontal, Shade shade) {
+  if (!Reasonable(box)) return;
+  const QRect visible = box.toAlignedRect().intersected(dest_);
+  if (visible.isEmpty() || !Afford(kRampPixelWork * visible.width() * visible.height())) return;
+  // The colour of each column (or row), computed once.
+  std::vector<QRgb> ramp(static_cast<std::size_t>(horizontal ? visible.width() : visible.height()));
+  for (std::size_t i = 0; i < ramp.size(); ++i) {
+    ramp[i] = shade((horizontal ? visible.x() : visible.y()) + static_cast<double>(i) + 0.5);
   }
-  PrepareClip();
-  painter_.drawImage(visible.topLeft(), image);
-  painted_ = true;
+  PaintRows(visible, [&](int y, std::span<QRgb> out) {
+    if (horizontal) {
+      std::copy(ramp.begin(), ramp.end(), out.begin());
+    } else {
+      std::fill(out.begin(), out.end(), ramp[static_cast<std::size_t>(y)]);
+    }
+  });
 }
 
 void MetafileCanvas::GradientFill(std::span<const GradientVertex> vertices,
@@ -528,8 +698,8 @@ void MetafileCanvas::GradientFill(std::span<const GradientVertex> vertices,
       const double from = horizontal ? pa.x() : pa.y();
       const double span = horizontal ? pb.x() - pa.x() : pb.y() - pa.y();
       if (span == 0) continue;
-      PaintShaded(box, [&](double x, double y) -> QRgb {
-        const double f = std::clamp(((horizontal ? x : y) - from) / span, 0.0, 1.0);
+      PaintRamp(box, horizontal, [&](double at) -> QRgb {
+        const double f = std::clamp((at - from) / span, 0.0, 1.0);
         return mix(a.colour, b.colour, 0, 1 - f, f, 0);
       });
     }
@@ -577,9 +747,13 @@ void MetafileCanvas::ResetClip() { state_.clip.reset(); }
 
 void MetafileCanvas::FillRegion(const QRegion& deviceRegion, const MetafileBrush& brush) {
   if (Skips() || brush.style == 1) return;
+  const QRegion region = DeviceToTargetRegion(deviceRegion);
+  std::int64_t work = 0;
+  for (const QRect& r : region) work += AreaWork(r);
+  if (!Afford(work)) return;
   PrepareClip();
   const QBrush qbrush = TargetBrush(brush);
-  for (const QRect& r : DeviceToTargetRegion(deviceRegion)) painter_.fillRect(r, qbrush);
+  for (const QRect& r : region) painter_.fillRect(r, qbrush);
   painted_ = true;
 }
 

@@ -3,6 +3,13 @@
 // device context as metafile records change it, and drawing through Qt's
 // raster engine into a scratch copy of the target. Only the pixels a record
 // paints go back to the target, with their fourth byte 0.
+//
+// A few bytes of records can ask for any amount of drawing (a page-sized
+// rectangle is 24 bytes), so a playback has a budget of work: a fixed
+// multiple of the rectangle's area, counted in painted pixels, with the
+// edges an outline crosses on each pixel row, costlier pixels and decoded
+// bitmaps at their own rates. A drawing call that does not fit in what is
+// left draws nothing and spends the budget; what was drawn before stays.
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -139,6 +146,12 @@ class MetafileCanvas {
 
   // Whether any pixel was painted.
   bool Painted() const { return painted_; }
+  // Whether the budget is spent: the player then skips every record left.
+  bool Spent() const { return spent_; }
+  // Takes work (in painted pixels) from the budget for something the
+  // player does itself, such as decoding a record's bitmap: false, and the
+  // budget spent, when it does not fit.
+  bool Afford(std::int64_t work);
   // Writes the painted pixels into the target.
   void Finish();
 
@@ -151,11 +164,27 @@ class MetafileCanvas {
   QBrush TargetBrush(const MetafileBrush& brush) const;
   void PrepareClip();
   bool Skips() const;
+  // The work of filling the outline path (target pixels), and of stroking
+  // it with pen.
+  std::int64_t FillWork(const QPainterPath& path) const;
+  std::int64_t StrokeWork(const QPainterPath& path, const QPen& pen) const;
+  // The work of scan converting the edges of path over the rows of dest,
+  // each edge counting edgeCount times and reach rows further up and down.
+  std::int64_t EdgeWork(const QPainterPath& path, double reach, int edgeCount) const;
+  std::int64_t AreaWork(const QRectF& box) const;
+  std::int64_t DestArea() const { return std::int64_t{dest_.width()} * dest_.height(); }
   QRegion DeviceToTargetRegion(const QRegion& device) const;
   // Paints an image over the pixels of box (target pixels) whose colour
   // shade(x, y) gives, skipping those it gives no colour (alpha 0).
   template <class Shade>
   void PaintShaded(const QRectF& box, Shade shade);
+  // The same for a colour ramp along one axis, whose shade(at) gives the
+  // colour at the centre of each column (horizontal) or row.
+  template <class Shade>
+  void PaintRamp(const QRectF& box, bool horizontal, Shade shade);
+  // Paints the visible rectangle row by row, as row(y, pixels) computes each.
+  template <class Row>
+  void PaintRows(const QRect& visible, Row row);
 
   Bitmap& target_;
   QRect dest_;
@@ -169,6 +198,8 @@ class MetafileCanvas {
   QPainterPath finishedPath_;
   bool painted_ = false;
   bool finished_ = false;
+  std::int64_t budget_ = 0;
+  bool spent_ = false;
   struct FontKey {
     QString face;
     bool cellHeight = false;

@@ -180,18 +180,26 @@ bool Picture::RenderIcon(gdi::DeviceContext* dc, std::int32_t x, std::int32_t y,
   return true;
 }
 
+namespace {
+
+bool IsMetafile(const gdi::GdiObject& handle) {
+  return handle.Type() == gdi::ObjectType::Metafile || handle.Type() == gdi::ObjectType::EnhMetafile;
+}
+
+}  // namespace
+
 std::unique_ptr<Picture> OleCreatePictureIndirect(PictureType type, std::unique_ptr<gdi::GdiObject>& handle) {
   if (type == PictureType::None) return Picture::Empty();
   if (handle == nullptr) return nullptr;
-  std::unique_ptr<Picture> picture = OleCreatePictureIndirect(type, handle.get());
-  if (picture == nullptr) return nullptr;
   // Moved only after the type check passed, so a refused handle stays with the caller.
-  if (type == PictureType::Bitmap) {
-    picture = Picture::FromBitmap(std::unique_ptr<gdi::Bitmap>(static_cast<gdi::Bitmap*>(handle.release())));
-  } else {
-    picture = Picture::FromIcon(std::unique_ptr<gdi::Icon>(static_cast<gdi::Icon*>(handle.release())));
+  if (type == PictureType::Bitmap && IsMetafile(*handle)) {
+    return Picture::FromMetafile(std::unique_ptr<gdi::Metafile>(static_cast<gdi::Metafile*>(handle.release())));
   }
-  return picture;
+  if (OleCreatePictureIndirect(type, handle.get()) == nullptr) return nullptr;
+  if (type == PictureType::Bitmap) {
+    return Picture::FromBitmap(std::unique_ptr<gdi::Bitmap>(static_cast<gdi::Bitmap*>(handle.release())));
+  }
+  return Picture::FromIcon(std::unique_ptr<gdi::Icon>(static_cast<gdi::Icon*>(handle.release())));
 }
 
 std::unique_ptr<Picture> OleCreatePictureIndirect(PictureType type, gdi::GdiObject* handle) {

@@ -82,7 +82,8 @@ class Picture {
 // Creating a picture from a handle. Type None gives an empty picture (the
 // handle is not used); type Bitmap needs a bitmap and type Icon an icon or
 // cursor, else nullptr. The owning form takes the handle over (fOwn true):
-// handle is moved from on success and left alone on failure.
+// handle is moved from on success and left alone on failure. It also takes
+// a metafile handle described as a bitmap, as a picture of its metafile type.
 std::unique_ptr<Picture> OleCreatePictureIndirect(PictureType type, std::unique_ptr<gdi::GdiObject>& handle);
 // fOwn false: the picture borrows handle, which must outlive it.
 std::unique_ptr<Picture> OleCreatePictureIndirect(PictureType type, gdi::GdiObject* handle);

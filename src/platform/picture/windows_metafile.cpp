@@ -89,6 +89,8 @@ class Player {
   void Text(std::uint16_t function, const MetafileBytes& p);
   void Bitmaps(std::uint16_t function, const MetafileBytes& p);
   void Objects(std::uint16_t function, const MetafileBytes& p);
+  // A packed bitmap, its decoding paid from the budget.
+  QImage Bitmap(std::span<const std::uint8_t> packed);
 
   MetafileCanvas& canvas_;
   std::vector<WmfObject> objects_;
@@ -233,7 +235,7 @@ void Player::Bitmaps(std::uint16_t function, const MetafileBytes& p) {
   const bool withBitmap = p.Size() > size;
   const auto blit = [&](std::uint32_t rop, QRectF source, QRectF dest, std::size_t dibOffset, bool fromBottom) {
     QImage image;
-    if (withBitmap) image = DecodePackedDib(p.Sub(dibOffset, p.Size() - std::min(p.Size(), dibOffset)));
+    if (withBitmap) image = Bitmap(p.Sub(dibOffset, p.Size() - std::min(p.Size(), dibOffset)));
     if (fromBottom && !image.isNull()) source.moveTop(image.height() - source.top() - source.height());
     canvas_.Blit(image, source, dest, rop);
   };
@@ -285,7 +287,7 @@ void Player::Objects(std::uint16_t function, const MetafileBytes& p) {
       break;
     }
     case kDibCreatePatternBrush:
-      AddObject(PatternBrush(DecodePackedDib(p.Sub(4, p.Size() - std::min<std::size_t>(p.Size(), 4)))));
+      AddObject(PatternBrush(Bitmap(p.Sub(4, p.Size() - std::min<std::size_t>(p.Size(), 4)))));
       break;
     case kCreateFontIndirect: AddObject(ReadLogFont(p, 0, false)); break;
     case kCreatePalette:
@@ -297,6 +299,12 @@ void Player::Objects(std::uint16_t function, const MetafileBytes& p) {
       break;
     default: break;
   }
+}
+
+QImage Player::Bitmap(std::span<const std::uint8_t> packed) {
+  QImage image = DecodePackedDib(packed);
+  if (!canvas_.Afford(std::int64_t{image.width()} * image.height())) return {};
+  return image;
 }
 
 void Player::AddObject(WmfObject object) {
@@ -391,7 +399,10 @@ bool WindowsMetafile::Play(DeviceContext& dc, std::int32_t x, std::int32_t y, st
   m.viewportExtent = QPointF(width, height);
   canvas.SetDeviceTransform(QTransform(), QPointF(96 / 25.4, 96 / 25.4));
   Player player(canvas, objectCount_);
-  for (const Record& record : records_) player.Play(record);
+  for (const Record& record : records_) {
+    if (canvas.Spent()) break;
+    player.Play(record);
+  }
   canvas.Finish();
   return true;
 }

@@ -127,6 +127,24 @@ TEST(Metafile, PlayStretchesTheWholePictureOntoTheRectangle) {
   }
 }
 
+// A PAINTRGN record without region data whose region header still names
+// four thousand million rectangles: the region is empty and nothing is
+// painted, at once.
+TEST(Metafile, RegionRecordWithoutItsDataPaintsNothing) {
+  std::vector<std::uint8_t> bytes = RectangleEmf(MakeColour(10, 20, 30));
+  std::vector<std::uint8_t> paintRegion;
+  EmfRecord(paintRegion, 74, {0, 0, 99, 99, 0, 32, 1, 0xFFFFFFFF, 0, 0, 0, 99, 99});
+  bytes.insert(bytes.end() - 20, paintRegion.begin(), paintRegion.end());  // before the end record
+  const auto size = static_cast<std::uint32_t>(bytes.size());
+  for (int i = 0; i < 4; ++i) bytes[48 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+  const auto metafile = Metafile::Load(bytes);
+  ASSERT_NE(metafile, nullptr);
+  Surface surface(100, 100, 0xFFFFFFFF);
+  ASSERT_TRUE(metafile->Play(surface.dc, 0, 0, 100, 100));
+  EXPECT_EQ(surface.bitmap->Pixel(5, 5), 0xFFFFFFFFu);
+  EXPECT_EQ(surface.bitmap->Pixel(40, 50), PixelFromColour(MakeColour(10, 20, 30), 0));
+}
+
 TEST(Metafile, PlayNeedsAThirtyTwoBitTarget) {
   const auto metafile = Metafile::Load(RectangleEmf(0));
   ASSERT_NE(metafile, nullptr);
