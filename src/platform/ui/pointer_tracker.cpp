@@ -62,7 +62,12 @@ bool PointerTracker::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-      if (watched == window_) position_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      if (watched == window_) {
+        position_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      } else if (watched->isWindowType()) {
+        // Not the window that the crossings said: ask once rather than trust either.
+        known_ = false;
+      }
       break;
     case QEvent::Move:
     case QEvent::Resize:

@@ -22,7 +22,9 @@ namespace wl::ui {
 // the events cannot be trusted to tell: before it knows anything, after one
 // of the program's windows moved, resized, showed or hid, while a mouse
 // button is held (the pointer is grabbed and the leave is held back until
-// the release), and while a popup or a modal window takes the pointer events.
+// the release), while a popup or a modal window takes the pointer events,
+// and after a mouse event came to another window than the one the crossings
+// named (a platform may drop an enter that follows a leave too closely).
 //
 // Outside the program's windows the events tell nothing of the position.
 // Position(true) asks then; Position(false) gives the last position known,
