@@ -8,6 +8,16 @@
 
 namespace wl::ui {
 
+namespace {
+
+// Another program's pointer grab holds back the crossings that the window
+// system sends while it lasts (a window manager's move, a menu of another
+// program): however long the events have told nothing, the tracker asks
+// again after this long.
+constexpr std::chrono::milliseconds kTrustEvents{1000};
+
+}  // namespace
+
 PointerTracker& PointerTracker::Of(QCoreApplication& application) {
   if (auto* tracker = application.findChild<PointerTracker*>(QString(), Qt::FindDirectChildrenOnly)) return *tracker;
   return *new PointerTracker(application);  // the application object owns it
@@ -36,7 +46,8 @@ bool PointerTracker::EventsTell() const {
 }
 
 bool PointerTracker::Known() {
-  if (!EventsTell()) known_ = false;  // once they tell again, the first question asks
+  // Once the events tell again, the first question asks.
+  if (!EventsTell() || askBy_.hasExpired()) known_ = false;
   return known_;
 }
 
@@ -44,6 +55,7 @@ void PointerTracker::Ask() {
   position_ = QCursor::pos();
   window_ = QGuiApplication::topLevelAt(position_);
   known_ = EventsTell();
+  askBy_.setRemainingTime(kTrustEvents);
 }
 
 bool PointerTracker::eventFilter(QObject* watched, QEvent* event) {
@@ -59,15 +71,18 @@ bool PointerTracker::eventFilter(QObject* watched, QEvent* event) {
       if (watched == window_) window_ = nullptr;
       break;
     case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
       if (watched == window_) {
         position_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
       } else if (watched->isWindowType()) {
         // Not the window that the crossings said: ask once rather than trust either.
         known_ = false;
       }
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+      // The pointer's grab begins or ends: a leave held back may never come.
+      if (watched->isWindowType()) known_ = false;
       break;
     case QEvent::Move:
     case QEvent::Resize:

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -15,16 +16,20 @@ namespace wl::ui {
 // window system.
 //
 // A window's enter and leave tell which of the program's windows the pointer
-// is in, or that it is in none; the window's mouse events tell where. The
+// is in, or that it is in none; the window's mouse moves tell where. The
 // window system sends the leave also when another window comes over the
 // pointer or the pointer's window moves away from it, so a resting pointer
-// needs no asking at all. The tracker asks the window system instead while
-// the events cannot be trusted to tell: before it knows anything, after one
-// of the program's windows moved, resized, showed or hid, while a mouse
-// button is held (the pointer is grabbed and the leave is held back until
-// the release), while a popup or a modal window takes the pointer events,
-// and after a mouse event came to another window than the one the crossings
-// named (a platform may drop an enter that follows a leave too closely).
+// costs no question. The tracker asks the window system where the events
+// cannot be trusted to tell:
+// - before it knows anything, and after one of the program's windows moved,
+//   resized, showed or hid;
+// - while a mouse button is held, and after one went down or up: the button
+//   grabs the pointer, and the toolkit holds a leave back meanwhile;
+// - while a popup or a modal window takes the pointer events;
+// - after a mouse move came to another window than the crossings named (a
+//   platform may drop an enter that follows a leave too closely);
+// - once a second in any case, for the crossings that another program's
+//   pointer grab (a window manager's move, another program's menu) holds back.
 //
 // Outside the program's windows the events tell nothing of the position.
 // Position(true) asks then; Position(false) gives the last position known,
@@ -58,6 +63,7 @@ class PointerTracker final : public QObject {
   QPoint position_;
   QPointer<QWindow> window_;  // the program's window the pointer is in
   bool known_ = false;
+  QDeadlineTimer askBy_;  // when to ask again even though the events tell
 };
 
 }  // namespace wl::ui
