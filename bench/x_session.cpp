@@ -190,8 +190,8 @@ std::optional<ScreenRect> MapWatcher::MappedGeometry() {
   if (geometry == nullptr) return std::nullopt;
   const ScreenRect size{0, 0, geometry->width, geometry->height};
   std::free(geometry);
-  const auto origin =
-      xcb_translate_coordinates_reply(connection_, xcb_translate_coordinates(connection_, mapped_, root_, 0, 0), nullptr);
+  const xcb_translate_coordinates_cookie_t cookie = xcb_translate_coordinates(connection_, mapped_, root_, 0, 0);
+  const auto origin = xcb_translate_coordinates_reply(connection_, cookie, nullptr);
   if (origin == nullptr) return std::nullopt;
   const ScreenRect rect{origin->dst_x, origin->dst_y, size.width, size.height};
   std::free(origin);

@@ -285,7 +285,6 @@ TEST_F(ControlWidgetTest, WindowFromPointRespectsRegionsAndCoveringWindows) {
 struct Poll {
   gdi::Point cursor;
   WindowId window;
-  friend bool operator==(const Poll&, const Poll&) = default;
 };
 
 // The cursor jumps between the control, the rest of the window and places
