@@ -64,12 +64,12 @@ class ControlWidget : public QWidget, public ControlHost {
   void PropertyChanged(std::string_view propertyName) override;
   Timer& CheckTimer() override;
   // The cursor's position and the window under it come from the pointer's
-  // events where these tell (see PointerTracker): a poll of a resting
-  // pointer asks the window system nothing. While the pointer is outside the
-  // program's windows, the position is asked for only when the last window
-  // answered was this control's own, that is when the poll can see the cursor
-  // leave; for a control that has already seen it go, the last known
-  // position stands in.
+  // events where these tell (see PointerTracker): the polls of a resting
+  // pointer ask the window system once a second at most. While the pointer
+  // is outside the program's windows, the position is asked for only when
+  // the last window answered was this control's own, that is when the poll
+  // can see the cursor leave; for a control that has already seen it go, the
+  // last known position stands in.
   gdi::Point CursorPos() const override;
   // The topmost widget at the point: top-level windows cover what lies
   // below them, and widget masks (window regions) are respected.
