@@ -1,7 +1,6 @@
 #include "platform/ui/control_widget.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QImage>
@@ -10,8 +9,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVersionNumber>
+#include <QWindow>
 #include <cmath>
+#include <optional>
 
+#include "platform/ui/pointer_tracker.h"
 #include "platform/ui/qt_input.h"
 #include "platform/ui/qt_message_boxes.h"
 #include "platform/ui/qt_timer.h"
@@ -31,6 +33,18 @@ QRegion MaskOf(const gdi::Region& region) {
   return mask;
 }
 
+// The top-level widget shown in the window, nullptr for none; most often
+// the one that the asking control lies in.
+QWidget* TopLevelWidgetOf(const QWindow* window, QWidget* own) {
+  if (window == nullptr) return nullptr;
+  if (own->windowHandle() == window) return own;
+  const QWidgetList tops = QApplication::topLevelWidgets();
+  for (QWidget* top : tops) {
+    if (top->windowHandle() == window) return top;
+  }
+  return nullptr;
+}
+
 // Focus that comes and goes with the window's activation stays with the control.
 bool IsActivationChange(const QFocusEvent& event) {
   return event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason;
@@ -43,7 +57,8 @@ ControlWidget::ControlWidget(QWidget* parent, std::string displayName)
       displayName_(std::move(displayName)),
       surface_(width(), height()),
       ambientFont_(gdi::MakeFont("Tahoma", 8.25)),
-      checkTimer_(std::make_unique<QtTimer>(kCheckTimerIntervalMs)) {
+      checkTimer_(std::make_unique<QtTimer>(kCheckTimerIntervalMs)),
+      pointer_(PointerTracker::Of(*QCoreApplication::instance())) {
   setObjectName(QString::fromStdString(displayName_));
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
@@ -135,13 +150,19 @@ void ControlWidget::PropertyChanged(std::string_view propertyName) {
 Timer& ControlWidget::CheckTimer() { return *checkTimer_; }
 
 gdi::Point ControlWidget::CursorPos() const {
-  const QPoint pos = QCursor::pos();
+  const QPoint pos = pointer_.Position(lastAnswerWasOwnWindow_);
   return {pos.x(), pos.y()};
 }
 
 WindowId ControlWidget::WindowFromPoint(gdi::Point screenPoint) const {
-  const QPoint global(screenPoint.x, screenPoint.y);
-  QWidget* top = QApplication::topLevelAt(global);
+  const WindowId window = WidgetAt(QPoint(screenPoint.x, screenPoint.y));
+  lastAnswerWasOwnWindow_ = window == Window();
+  return window;
+}
+
+WindowId ControlWidget::WidgetAt(QPoint global) const {
+  const std::optional<QWindow*> atPointer = pointer_.WindowAtPointer(global);
+  QWidget* top = atPointer ? TopLevelWidgetOf(*atPointer, window()) : QApplication::topLevelAt(global);
   if (top == nullptr) return {};
   const QPoint local = top->mapFromGlobal(global);
   if (!top->mask().isEmpty() && !top->mask().contains(local)) return {};

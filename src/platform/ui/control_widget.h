@@ -10,6 +10,7 @@
 
 namespace wl::ui {
 
+class PointerTracker;
 class QtTimer;
 class QtMessageBoxes;
 
@@ -62,6 +63,13 @@ class ControlWidget : public QWidget, public ControlHost {
   bool AmbientUserMode() const override { return userMode_; }
   void PropertyChanged(std::string_view propertyName) override;
   Timer& CheckTimer() override;
+  // The cursor's position and the window under it come from the pointer's
+  // events where these tell (see PointerTracker): the polls of a resting
+  // pointer ask the window system once a second at most. While the pointer
+  // is outside the program's windows, the position is asked for only when
+  // the last window answered was this control's own, that is when the poll
+  // can see the cursor leave; for a control that has already seen it go, the
+  // last known position stands in.
   gdi::Point CursorPos() const override;
   // The topmost widget at the point: top-level windows cover what lies
   // below them, and widget masks (window regions) are respected.
@@ -94,6 +102,7 @@ class ControlWidget : public QWidget, public ControlHost {
 
  private:
   bool InsideControl(QPointF position) const;
+  WindowId WidgetAt(QPoint global) const;
   void BlitSurface();
 
   std::string displayName_;
@@ -104,6 +113,10 @@ class ControlWidget : public QWidget, public ControlHost {
   MessageBoxes* messageBoxes_ = nullptr;
   std::unique_ptr<QtMessageBoxes> defaultMessageBoxes_;
   std::unique_ptr<QtTimer> checkTimer_;
+  PointerTracker& pointer_;
+  // Whether WindowFromPoint last answered with this control's window; the
+  // answers are what the next cursor question depends on.
+  mutable bool lastAnswerWasOwnWindow_ = false;
   std::unique_ptr<gdi::Region> region_;
   QRegion appliedMask_;
   // Parts of the widget that the last mask change asked Qt to repaint.

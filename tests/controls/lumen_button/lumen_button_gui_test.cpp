@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -289,29 +290,58 @@ TEST_F(LumenButtonGui, TabMovesTheFocusFromButtonToButtonWithItsLook) {
 
 // ---- the cursor
 
+std::string At(QPoint p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); }
+
+// The cursor jumps onto the button and then straight off it, to a place
+// outside the window, elsewhere in the window, or onto the next button: each
+// poll sees it with the coordinates where it is, and the looks follow.
 TEST_P(LumenButtonGuiEach, CursorOntoAndOffTheButtonRaisesEnterAndLeave) {
   const std::size_t i = GetParam();
+  const std::size_t next = (i + 1) % kButtons.size();
   const QPoint onto = OnScreen(i, Centre(i));
-  const std::string enters =
-      Name(i) + " MouseEnters " + std::to_string(onto.x()) + " " + std::to_string(onto.y());
-  const std::string leaves =
-      Name(i) + " MouseLeaves " + std::to_string(kAway.x()) + " " + std::to_string(kAway.y());
+  const struct {
+    const char* where;
+    QPoint to;
+    std::optional<std::size_t> entered;
+  } places[] = {
+      {"outside the window", kAway, std::nullopt},
+      {"elsewhere in the window", kWindowGeometry.topLeft() + QPoint(260, 180), std::nullopt},
+      {"onto the next button", OnScreen(next, Centre(next)), next},
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.where);
+    log_.clear();
+    const std::string enters = Name(i) + " MouseEnters " + At(onto);
+    const std::string leaves = Name(i) + " MouseLeaves " + At(place.to);
 
-  QElapsedTimer clock;
-  clock.start();
-  QCursor::setPos(onto);
-  ASSERT_TRUE(WaitUntil([&] { return Logged(enters); }));
-  RecordProperty("enter_ms", static_cast<int>(clock.elapsed()));
-  EXPECT_EQ(Button(i).Hover(), kTrue);
-  EXPECT_EQ(LookDifference(i, {.hover = true}), "");
+    QElapsedTimer clock;
+    clock.start();
+    QCursor::setPos(onto);
+    ASSERT_TRUE(WaitUntil([&] { return Logged(enters); }));
+    RecordProperty("enter_ms", static_cast<int>(clock.elapsed()));
+    EXPECT_EQ(Button(i).Hover(), kTrue);
+    EXPECT_EQ(LookDifference(i, {.hover = true}), "");
 
-  clock.restart();
-  QCursor::setPos(kAway);
-  ASSERT_TRUE(WaitUntil([&] { return Logged(leaves); }));
-  RecordProperty("leave_ms", static_cast<int>(clock.elapsed()));
-  EXPECT_EQ(Button(i).Hover(), kFalse);
-  EXPECT_EQ(LookDifference(i, {}), "");
-  EXPECT_EQ(log_, (Log{enters, leaves}));
+    clock.restart();
+    QCursor::setPos(place.to);
+    ASSERT_TRUE(WaitUntil([&] { return Logged(leaves); }));
+    RecordProperty("leave_ms", static_cast<int>(clock.elapsed()));
+    EXPECT_EQ(Button(i).Hover(), kFalse);
+    EXPECT_EQ(LookDifference(i, {}), "");
+    Log expected{enters, leaves};
+    if (place.entered) {
+      const std::string nextEnters = Name(*place.entered) + " MouseEnters " + At(place.to);
+      ASSERT_TRUE(WaitUntil([&] { return Logged(nextEnters); }));
+      EXPECT_EQ(LookDifference(*place.entered, {.hover = true}), "");
+      std::ranges::sort(log_);  // the two polls run in either order
+      expected.push_back(nextEnters);
+      std::ranges::sort(expected);
+    }
+    EXPECT_EQ(log_, expected);
+
+    QCursor::setPos(kAway);
+    ASSERT_TRUE(WaitUntil([&] { return Button(i).Hover() == kFalse && Button(next).Hover() == kFalse; }));
+  }
 }
 
 TEST_F(LumenButtonGui, AWindowOverTheButtonCountsAsTheCursorLeaving) {

@@ -281,9 +281,48 @@ TEST_F(ControlWidgetTest, WindowFromPointRespectsRegionsAndCoveringWindows) {
   EXPECT_EQ(at(centre), control_->Window());
 }
 
-TEST_F(ControlWidgetTest, CursorPosIsTheScreenPosition) {
-  QCursor::setPos(133, 144);
-  EXPECT_EQ(control_->CursorPos(), (gdi::Point{133, 144}));
+// A hover poll: the cursor position, and the window under it.
+struct Poll {
+  gdi::Point cursor;
+  WindowId window;
+};
+
+// The cursor jumps between the control, the rest of the window and places
+// outside it; each poll runs once its pointer events have arrived. The
+// position is exact wherever the poll can see a change; only once this
+// control has seen the cursor go does the last position known stand in.
+TEST_F(ControlWidgetTest, ThePollSeesTheCursorWhereverItJumps) {
+  const auto poll = [&] {
+    const gdi::Point cursor = control_->CursorPos();
+    return Poll{cursor, control_->WindowFromPoint(cursor)};
+  };
+  const auto screen = [](QPoint p) { return gdi::Point{p.x(), p.y()}; };
+  const QPoint onControl = control_->mapToGlobal(QPoint(44, 12));
+  const QPoint inWindow = window_.mapToGlobal(QPoint(250, 20));
+  const QPoint away(5, 5);
+  const QPoint farAway(700, 500);
+  const WindowId none{};
+  const struct {
+    QPoint to;
+    Poll expected;
+  } steps[] = {
+      {away, {screen(away), none}},
+      {inWindow, {screen(inWindow), ControlWidget::IdOf(&window_)}},
+      {onControl, {screen(onControl), control_->Window()}},
+      {away, {screen(away), none}},        // a quick leave, seen where it went
+      {farAway, {screen(away), none}},     // gone already: the last position stands in
+      {onControl, {screen(onControl), control_->Window()}},
+      {inWindow, {screen(inWindow), ControlWidget::IdOf(&window_)}},
+      {farAway, {screen(inWindow), none}},  // and so it is when the control saw it go in the window
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::to_string(step.to.x()) + "," + std::to_string(step.to.y()));
+    QCursor::setPos(step.to);
+    QCoreApplication::processEvents();
+    const Poll seen = poll();
+    EXPECT_EQ(seen.cursor, step.expected.cursor);
+    EXPECT_EQ(seen.window, step.expected.window);
+  }
 }
 
 // ---- host services
