@@ -182,7 +182,9 @@ TEST_P(CorpusTest, DecodesAsExpected) {
   if (e.expect == "either") return;  // decoding or failing is fine; not crashing is the test
   ASSERT_TRUE(decoded) << e.input << " must decode";
   const bool opaque = e.expect == "opaque";
-  if (opaque) EXPECT_FALSE(image.Alpha()) << e.input << " keeps no alpha";
+  if (opaque) {
+    EXPECT_FALSE(image.Alpha()) << e.input << " keeps no alpha";
+  }
   if (e.references.empty()) return;
   const int tolerance = e.tolerance;
   const Rgba ours = FromImage(image);

@@ -120,7 +120,10 @@ void DeleteNamespacesOf(long pid, bool only_dead) {
 bool CreateHostNamespace(const std::string& name) {
   const std::string address = std::string(kHostAddress) + "/" + std::to_string(kLanPrefix);
   return Ip({"netns", "add", name}) && Ip({"-n", name, "link", "set", "lo", "up"}) &&
-         Ip({"-n", name, "link", "add", kBridge, "type", "bridge", "stp_state", "0", "forward_delay", "0"}) &&
+         // A bridge's own address follows its ports' unless it is set: a
+         // device would then keep sending to the address of a port gone.
+         Ip({"-n", name, "link", "add", kBridge, "address", kBridgeAddress, "type", "bridge", "stp_state", "0",
+             "forward_delay", "0"}) &&
          Ip({"-n", name, "addr", "add", address, "dev", kBridge}) &&
          Ip({"-n", name, "link", "set", kBridge, "up"}) &&
          Ip({"-n", name, "route", "add", "default", "dev", kBridge});

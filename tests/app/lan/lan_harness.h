@@ -32,6 +32,7 @@ inline constexpr const char* kHostAddress = "10.77.0.1";
 inline constexpr const char* kLanNetmask = "255.255.255.0";
 inline constexpr int kLanPrefix = 24;
 inline constexpr const char* kBridge = "wlt-br0";
+inline constexpr const char* kBridgeAddress = "02:77:00:00:00:01";  // locally administered
 
 int RunInLanNamespace(int argc, char** argv, const std::function<int(int, char**)>& body);
 
