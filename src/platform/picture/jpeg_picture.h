@@ -45,6 +45,6 @@ inline constexpr std::int64_t kMaxJpegPixels = std::int64_t{1} << 26;
 // Each scan of a progressive JPEG visits every block of the picture, and
 // the format sets no limit to their number: a file of more scans than this
 // is taken for damaged.
-inline constexpr int kMaxJpegScans = 200;
+inline constexpr int kMaxJpegScans = 100;
 
 }  // namespace wl::gdi

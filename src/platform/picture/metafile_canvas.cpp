@@ -37,7 +37,7 @@ constexpr std::int64_t kSmallestBudget = std::int64_t{1} << 31;
 // scan converter keeps a row's crossings sorted by insertion).
 constexpr std::int64_t kRasterOpPixelWork = 16;
 constexpr std::int64_t kShadedPixelWork = 64;
-constexpr std::int64_t kRampPixelWork = 4;
+constexpr std::int64_t kRampPixelWork = 6;
 constexpr double kEdgePairWork = 10;
 // A stroke's outline has edges on both sides of each segment, and its joins
 // and caps add as many again.

@@ -1,0 +1,210 @@
+// Hostile images through the real programs: peak memory and wall time of
+// decode_image (by name and from a byte array, on every PNG route) and of
+// render_button --icon for each kind of small file that asks for a great deal
+// of work: PNG pixel and zeros bombs, metafile fill bombs, progressive JPEG
+// scan bombs, and truncations of them.
+//
+// Each run is one child process; its peak resident memory comes from wait4.
+// A child that runs longer than kTimeout is killed and reported as an error.
+//   hostile_image_bench [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/picture_bombs.h"
+#include "support/png_bombs.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kTimeout = std::chrono::seconds(60);
+
+struct Input {
+  std::string name;
+  std::string extension;
+  std::vector<std::uint8_t> bytes;
+};
+
+std::vector<std::uint8_t> Halved(std::vector<std::uint8_t> bytes) {
+  bytes.resize(bytes.size() / 2);
+  return bytes;
+}
+
+std::vector<Input> Inputs() {
+  using namespace wl::test;
+  std::vector<Input> inputs{
+      {"png-pixel-bomb", "png", PngZerosBomb(kPixelBomb)},
+      {"png-zeros-bomb", "png", PngZerosBomb(kZerosBomb)},
+      {"png-zeros-bomb-cut", "png", CutByOneByte(PngZerosBomb(kZerosBomb))},
+      {"png-largest-zeros", "png", PngZerosBomb(kLargestZeros)},
+      {"png-largest-zeros-cut", "png", CutByOneByte(PngZerosBomb(kLargestZeros))},
+      {"png-largest-zeros-16-bit", "png", PngZerosBomb({8192, 8192, 16, 6})},
+      {"png-largest-zeros-16-bit-interlaced", "png", PngZerosBomb({8192, 8192, 16, 6, 1})},
+      {"png-first-row-only", "png", PngFirstRowOnly(600)},
+  };
+  struct PictureKind {
+    PictureBomb kind;
+    std::uint32_t count;
+    const char* extension;
+  };
+  for (const PictureKind& k : {PictureKind{PictureBomb::EmfRectangles, 20000, "emf"},
+                               PictureKind{PictureBomb::EmfEllipses, 20000, "emf"},
+                               PictureKind{PictureBomb::EmfWidePenLines, 20000, "emf"},
+                               PictureKind{PictureBomb::EmfPolygon, 100000, "emf"},
+                               PictureKind{PictureBomb::EmfStretchedBitmaps, 20000, "emf"},
+                               PictureKind{PictureBomb::EmfGradients, 20000, "emf"},
+                               PictureKind{PictureBomb::WmfRectangles, 100000, "wmf"},
+                               PictureKind{PictureBomb::JpegScans, 20000, "jpg"}}) {
+    const std::string name(PictureBombName(k.kind));
+    std::vector<std::uint8_t> bytes = PictureBombFile(k.kind, k.count);
+    inputs.push_back({name + "-cut", k.extension, Halved(bytes)});
+    inputs.push_back({name, k.extension, std::move(bytes)});
+  }
+  return inputs;
+}
+
+struct Route {
+  std::string name;
+  bool pngOnly;
+  std::vector<std::string> arguments;  // FILE stands for the input's path
+};
+
+std::vector<Route> Routes() {
+  const std::string decode = DECODE_IMAGE_PROGRAM;
+  return {
+      {"by-name", false, {decode, "FILE"}},
+      {"stream", false, {decode, "FILE", "--stream"}},
+      {"by-name-zlib", true, {decode, "FILE", "--without", "gdiplus"}},
+      {"stream-zlib", true, {decode, "FILE", "--stream", "--without", "gdiplus"}},
+      {"by-name-own-inflate", true, {decode, "FILE", "--without", "gdiplus,zlib"}},
+      {"stream-own-inflate", true, {decode, "FILE", "--stream", "--without", "gdiplus,zlib"}},
+      {"icon", false, {RENDER_BUTTON_PROGRAM, "--icon", "FILE", "--width", "200", "--height", "60", "--out", "OUT"}},
+  };
+}
+
+struct Run {
+  double seconds = 0;
+  double peakMiB = 0;
+  int exitCode = -1;  // -1 when killed
+};
+
+// Runs argv with its output thrown away; nothing when it could not start.
+std::optional<Run> RunChild(const std::vector<std::string>& argv) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const auto start = Clock::now();
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return std::nullopt;
+  int status = 0;
+  rusage usage{};
+  bool killed = false;
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+    if (Clock::now() - start > kTimeout && !killed) {
+      kill(pid, SIGKILL);
+      killed = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  Run run;
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "wl-hostile-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~Folder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void Measure(benchmark::State& state, const std::string& file, const std::string& out, const Route& route) {
+  std::vector<std::string> argv = route.arguments;
+  for (std::string& a : argv) {
+    if (a == "FILE") a = file;
+    if (a == "OUT") a = out;
+  }
+  double peak = 0;
+  int exitCode = 0;
+  for (auto _ : state) {
+    const std::optional<Run> run = RunChild(argv);
+    if (!run) {
+      state.SkipWithError("cannot start the program");
+      return;
+    }
+    if (run->exitCode < 0) {
+      state.SkipWithError("killed after the timeout");
+      return;
+    }
+    state.SetIterationTime(run->seconds);
+    peak = std::max(peak, run->peakMiB);
+    exitCode = run->exitCode;
+  }
+  state.counters["peak_MiB"] = peak;
+  state.counters["exit_code"] = exitCode;  // decode_image: 0 an image, 1 none
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const Folder folder;
+  if (folder.Path().empty()) {
+    std::fprintf(stderr, "hostile_image_bench: cannot make a temporary folder\n");
+    return 1;
+  }
+  const std::string out = folder.Path() + "/button.bmp";
+  const std::vector<Route> routes = Routes();
+  for (const Input& input : Inputs()) {
+    const std::string file = folder.Path() + "/" + input.name + "." + input.extension;
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(input.bytes.data()), static_cast<std::streamsize>(input.bytes.size()));
+    for (const Route& route : routes) {
+      if (route.pngOnly && input.extension != "png") continue;
+      benchmark::RegisterBenchmark((input.name + "/" + route.name).c_str(),
+                                   [file, out, route](benchmark::State& state) { Measure(state, file, out, route); })
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1);
+    }
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
