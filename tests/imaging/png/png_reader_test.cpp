@@ -460,12 +460,37 @@ TEST(PngGdiPlusRouteTest, AlphaFlagFollowsThePixelFormat) {
   EXPECT_TRUE(LoadBytes(rgb, kOwnDecoder).alpha);
 }
 
-TEST(PngGdiPlusRouteTest, DamagedFileFallsBackToTheOwnDecoder) {
-  // A bad data CRC: GDI+ refuses it; without zlib the own decoder checks no CRC.
-  const Bytes png = PngBuilder().Ihdr(1, 1, 8, 0).Idat(Bytes{0, 7}, true).Iend().Bytes();
-  const auto got = LoadBytes(png, {"zlib.dll"});
-  ASSERT_TRUE(got.hasImage);
-  EXPECT_EQ(got.words, std::vector<std::uint32_t>{0xFF070707});
+// What GDI+ refuses falls to the own decoder, which checks no CRC without
+// zlib. A 1 x 1 RGB image tells the routes apart: GDI+ reports 24-bit RGB
+// (no alpha flag), the own decoder sets the flag.
+TEST(PngGdiPlusRouteTest, DamagedFilesFallBackToTheOwnDecoder) {
+  struct Case {
+    const char* name;
+    bool badText;  // an ancillary chunk with a bad CRC before the data
+    bool badData;
+    bool badEnd;
+    bool hasEnd;
+    bool byGdiPlus;
+  };
+  for (const Case& c : {Case{"intact", false, false, false, true, true},
+                        Case{"bad ancillary CRC", true, false, false, true, true},
+                        Case{"bad data CRC", false, true, false, true, false},
+                        Case{"bad end CRC", false, false, true, true, false},
+                        Case{"no end chunk", false, false, false, false, false}}) {
+    PngBuilder b;
+    b.Ihdr(1, 1, 8, 2);
+    if (c.badText) b.Chunk("tEXt", Bytes{'a', 0, 'b'}, true);
+    b.Idat(Bytes{0, 7, 8, 9}, c.badData);
+    if (c.hasEnd) b.Chunk("IEND", {}, c.badEnd);
+    const auto got = LoadBytes(b.Bytes(), {"zlib.dll"});
+    if (!c.hasEnd) {
+      EXPECT_FALSE(got.hasImage) << c.name << ": neither route reads a file without its end";
+      continue;
+    }
+    ASSERT_TRUE(got.hasImage) << c.name;
+    EXPECT_EQ(got.words, std::vector<std::uint32_t>{0xFF070809}) << c.name;
+    EXPECT_EQ(got.alpha, !c.byGdiPlus) << c.name;
+  }
 }
 
 TEST(PngParserHelpersTest, DllHasExport) {

@@ -1,6 +1,7 @@
 #include "platform/gdiplus/module/png_decoder.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -50,6 +51,29 @@ PixelFormat FormatOf(int colourType, int depth, bool hasTransparency) {
   return PixelFormat24bppRGB;
 }
 
+std::uint32_t ReadBig32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// Whether libpng can read the chunks through to the end: each one whole up
+// to IEND, and each critical one with its right CRC. libpng refuses any
+// other file only when it reaches the damage, which in a large image comes
+// after all its rows are decoded; looking first spares that work.
+bool ChunksReachTheEnd(std::span<const std::uint8_t> bytes) {
+  constexpr std::uint32_t kMaxLength = 0x7FFFFFFFU;
+  std::size_t at = 8;
+  while (bytes.size() - at >= 12) {
+    const std::uint32_t length = ReadBig32(bytes.data() + at);
+    if (length > kMaxLength || bytes.size() - at - 12 < length) return false;
+    const std::uint8_t* type = bytes.data() + at + 4;
+    const bool critical = (type[0] & 0x20) == 0;
+    if (critical && crc32(0, type, 4 + length) != ReadBig32(type + 4 + length)) return false;
+    if (std::memcmp(type, "IEND", 4) == 0) return true;
+    at += 12 + std::size_t{length};
+  }
+  return false;
+}
+
 // Separate from DecodePng so that no object with a destructor lives in the
 // frame that setjmp returns to twice.
 bool ReadInto(png_structp png, png_infop info, MemoryReader& reader, DecodedImage& image,
@@ -88,7 +112,7 @@ bool ReadInto(png_structp png, png_infop info, MemoryReader& reader, DecodedImag
 }  // namespace
 
 std::optional<DecodedImage> DecodePng(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return std::nullopt;
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0 || !ChunksReachTheEnd(bytes)) return std::nullopt;
   PngReadStruct read;
   if (read.png() == nullptr || read.info() == nullptr) return std::nullopt;
   png_set_error_fn(read.png(), nullptr, [](png_structp png, png_const_charp) { png_longjmp(png, 1); }, Quiet);
