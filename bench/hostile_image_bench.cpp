@@ -57,6 +57,8 @@ std::vector<Input> Inputs() {
       {"png-largest-zeros-cut", "png", CutByOneByte(PngZerosBomb(kLargestZeros))},
       {"png-largest-zeros-16-bit", "png", PngZerosBomb({8192, 8192, 16, 6})},
       {"png-largest-zeros-16-bit-interlaced", "png", PngZerosBomb({8192, 8192, 16, 6, 1})},
+      // Without alpha every pixel is written: opaque black.
+      {"png-largest-opaque-16-bit-interlaced", "png", PngZerosBomb({8192, 8192, 16, 2, 1})},
       {"png-first-row-only", "png", PngFirstRowOnly(600)},
   };
   struct PictureKind {

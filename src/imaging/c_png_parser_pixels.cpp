@@ -1,6 +1,7 @@
 // The pixel pipeline of cPNGparser: row filters, Adam7 passes and the
 // conversion of every colour type and depth into premultiplied BGRA.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -232,21 +233,37 @@ bool cPNGparser::DecodeNonInterlaced(std::span<std::uint8_t> inflated, std::span
 }
 
 // Each pass is unfiltered where it lies in the inflated data; no pass
-// needs the bytes of another.
+// needs the bytes of another, and the passes write disjoint pixels, so
+// their order changes no result. They go last pass first: the early passes
+// hold few bytes but touch every other row of the image, so taken first
+// they would have the image's memory grow while nearly all the data still
+// wait, where the last pass hands back half the data as it fills its half
+// of the image.
 bool cPNGparser::DecodeInterlaced(std::span<std::uint8_t> inflated, std::span<std::uint8_t> pixels) {
   if (!PixelFormatSupported()) return false;
   const PixelLayout layout = PngPixelLayout();
+  struct Pass {
+    std::size_t position = 0;
+    std::size_t rowCount = 0;
+    std::size_t L = 0;
+  };
+  std::array<Pass, 8> passes{};
   std::size_t position = 0;
   for (int p = 1; p <= 7; ++p) {
     const auto [columns, rows] = PngPassSize(p);
     if (columns == 0 || rows == 0) continue;
     const auto L = static_cast<std::size_t>(PngRowBytes(columns, layout.bitsPerPixel) + 1);
-    const auto rowCount = static_cast<std::size_t>(rows);
+    passes[static_cast<std::size_t>(p)] = {position, static_cast<std::size_t>(rows), L};
+    position += passes[static_cast<std::size_t>(p)].rowCount * L;
+  }
+  for (int p = 7; p >= 1; --p) {
+    const Pass& pass = passes[static_cast<std::size_t>(p)];
+    if (pass.rowCount == 0) continue;
     const std::span<std::uint8_t> passBytes =
-        position < inflated.size() ? inflated.subspan(position, std::min(rowCount * L, inflated.size() - position))
-                                   : std::span<std::uint8_t>();
-    if (!DecodePass(passBytes, p, rowCount, L, true, pixels)) return false;
-    position += rowCount * L;
+        pass.position < inflated.size()
+            ? inflated.subspan(pass.position, std::min(pass.rowCount * pass.L, inflated.size() - pass.position))
+            : std::span<std::uint8_t>();
+    if (!DecodePass(passBytes, p, pass.rowCount, pass.L, true, pixels)) return false;
   }
   return true;
 }
