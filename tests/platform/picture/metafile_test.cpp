@@ -13,6 +13,7 @@
 #include "platform/gdi/colour.h"
 #include "platform/gdi/device_context.h"
 #include "platform/picture/metafile.h"
+#include "support/metafile_records.h"
 
 namespace wl::gdi {
 namespace {
@@ -22,21 +23,10 @@ std::vector<std::uint8_t> ReadFile(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Little-endian record writers for hand-made metafiles.
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
-void EmfRecord(std::vector<std::uint8_t>& out, std::uint32_t type, std::initializer_list<std::uint32_t> words) {
-  Put32(out, type);
-  Put32(out, static_cast<std::uint32_t>(8 + words.size() * 4));
-  for (const std::uint32_t w : words) Put32(out, w);
-}
+using test::EmfRecord;
+using test::Put16;
+using test::Put32;
+using test::WmfRecord;
 
 // An enhanced metafile of a 100 x 100 device-pixel frame (1 pixel per mm
 // reference device, frame in 0.01 mm) that fills (20, 30)-(60, 70) with a
@@ -52,12 +42,6 @@ std::vector<std::uint8_t> RectangleEmf(Colour colour) {
   const auto size = static_cast<std::uint32_t>(out.size());
   for (int i = 0; i < 4; ++i) out[48 + i] = static_cast<std::uint8_t>(size >> (8 * i));
   return out;
-}
-
-void WmfRecord(std::vector<std::uint8_t>& out, std::uint16_t function, std::initializer_list<std::uint16_t> words) {
-  Put32(out, static_cast<std::uint32_t>(3 + words.size()));
-  Put16(out, function);
-  for (const std::uint16_t w : words) Put16(out, w);
 }
 
 // A placeable Windows metafile, bounds (0, 0)-(100, 100) at 100 units per
