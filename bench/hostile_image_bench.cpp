@@ -9,23 +9,19 @@
 //   hostile_image_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "support/picture_bombs.h"
 #include "support/png_bombs.h"
 
@@ -33,6 +29,8 @@ extern char** environ;
 
 namespace {
 
+using wl::bench::Spawn;
+using wl::bench::TempFolder;
 using Clock = std::chrono::steady_clock;
 constexpr auto kTimeout = std::chrono::seconds(60);
 
@@ -107,20 +105,18 @@ struct Run {
   int exitCode = -1;  // -1 when killed
 };
 
+std::vector<std::string> CurrentEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  return env;
+}
+
 // Runs argv with its output thrown away; nothing when it could not start.
 std::optional<Run> RunChild(const std::vector<std::string>& argv) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
+  static const std::vector<std::string> environment = CurrentEnvironment();
   const auto start = Clock::now();
-  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return std::nullopt;
+  const pid_t pid = Spawn(argv, environment, -1);
+  if (pid < 0) return std::nullopt;
   int status = 0;
   rusage usage{};
   bool killed = false;
@@ -137,24 +133,6 @@ std::optional<Run> RunChild(const std::vector<std::string>& argv) {
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
-
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "wl-hostile-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 void Measure(benchmark::State& state, const std::string& file, const std::string& out, const Route& route) {
   std::vector<std::string> argv = route.arguments;
@@ -186,7 +164,7 @@ void Measure(benchmark::State& state, const std::string& file, const std::string
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const Folder folder;
+  const TempFolder folder;
   if (folder.Path().empty()) {
     std::fprintf(stderr, "hostile_image_bench: cannot make a temporary folder\n");
     return 1;

@@ -39,13 +39,6 @@ std::set<std::string> Interfaces() {
   return names;
 }
 
-std::vector<char*> Pointers(const std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (const std::string& t : texts) pointers.push_back(const_cast<char*>(t.c_str()));
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 }  // namespace
 
 // A namespace of our own with nothing in it but loopback, or nothing at all.
@@ -63,22 +56,6 @@ bool EnterPrivateNetwork(const char* who) {
   return true;
 }
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "wl-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempFolder::Sub(const char* name) const {
-  const std::string sub = path_ + "/" + name;
-  mkdir(sub.c_str(), 0700);
-  return sub;
-}
-
 std::vector<std::string> ProgramEnvironment(const TempFolder& home, const std::string& display) {
   return {
       "PATH=/usr/bin:/bin",
@@ -90,33 +67,6 @@ std::vector<std::string> ProgramEnvironment(const TempFolder& home, const std::s
       "XDG_RUNTIME_DIR=" + home.Sub("runtime"),
       "TMPDIR=" + home.Sub("tmp"),
   };
-}
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int outFd) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
-  posix_spawn_file_actions_adddup2(&actions, devNull, 0);
-  posix_spawn_file_actions_adddup2(&actions, outFd >= 0 ? outFd : devNull, 1);
-  posix_spawn_file_actions_adddup2(&actions, devNull, 2);
-  std::vector<char*> args = Pointers(argv);
-  std::vector<char*> envp = Pointers(env);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  close(devNull);
-  return pid;
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 200; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
 }
 
 VirtualDisplay::VirtualDisplay() {
@@ -131,7 +81,7 @@ VirtualDisplay::VirtualDisplay() {
   const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
   posix_spawn_file_actions_adddup2(&actions, devNull, 1);
   posix_spawn_file_actions_adddup2(&actions, devNull, 2);
-  std::vector<char*> args = Pointers(argv);
+  std::vector<char*> args = CStrings(argv);
   if (posix_spawn(&server_, args[0], &actions, nullptr, args.data(), environ) != 0) server_ = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(devNull);

@@ -1,10 +1,12 @@
-// What the benches that start real programs share: a network namespace of
-// their own, a private Xvfb display, throw-away home folders, starting and
-// stopping a program, watching the display for windows, and reading a
-// process's CPU time and memory.
+// What the benches that start real programs on a display share: a network
+// namespace of their own, a private Xvfb display, a program's environment
+// there, watching the display for windows, and reading a process's CPU time
+// and memory (folders and child processes: child_process.h).
 #pragma once
 #include <sys/types.h>
 #include <xcb/xcb.h>
+
+#include "child_process.h"
 
 #include <chrono>
 #include <memory>
@@ -20,30 +22,9 @@ using Clock = std::chrono::steady_clock;
 // holds nothing but loopback; false (with a message naming who) otherwise.
 bool EnterPrivateNetwork(const char* who);
 
-// A folder removed with its contents when the owner ends.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-  // A sub-folder (0700), made when missing.
-  std::string Sub(const char* name) const;
-
- private:
-  std::string path_;
-};
-
 // The environment of a program started on the display: a fresh home,
 // runtime and temporary folder in home, the xcb platform.
 std::vector<std::string> ProgramEnvironment(const TempFolder& home, const std::string& display);
-
-// Starts argv with env; standard output to outFd (or nowhere), the rest to
-// /dev/null. -1 when it cannot start.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int outFd);
-// Ends the process (SIGTERM, then SIGKILL after two seconds) and reaps it.
-void Stop(pid_t pid);
 
 // A private Xvfb display, ended with the owner.
 class VirtualDisplay {
