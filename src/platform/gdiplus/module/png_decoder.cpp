@@ -51,10 +51,6 @@ PixelFormat FormatOf(int colourType, int depth, bool hasTransparency) {
   return PixelFormat24bppRGB;
 }
 
-std::uint32_t ReadBig32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-
 // Whether libpng can read the chunks through to the end: each one whole up
 // to IEND, and each critical one with its right CRC. libpng refuses any
 // other file only when it reaches the damage, which in a large image comes
@@ -63,11 +59,11 @@ bool ChunksReachTheEnd(std::span<const std::uint8_t> bytes) {
   constexpr std::uint32_t kMaxLength = 0x7FFFFFFFU;
   std::size_t at = 8;
   while (bytes.size() - at >= 12) {
-    const std::uint32_t length = ReadBig32(bytes.data() + at);
+    const std::uint32_t length = png_get_uint_32(bytes.data() + at);
     if (length > kMaxLength || bytes.size() - at - 12 < length) return false;
     const std::uint8_t* type = bytes.data() + at + 4;
     const bool critical = (type[0] & 0x20) == 0;
-    if (critical && crc32(0, type, 4 + length) != ReadBig32(type + 4 + length)) return false;
+    if (critical && crc32(0, type, 4 + length) != png_get_uint_32(type + 4 + length)) return false;
     if (std::memcmp(type, "IEND", 4) == 0) return true;
     at += 12 + std::size_t{length};
   }
