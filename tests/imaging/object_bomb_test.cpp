@@ -125,6 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
         ObjectCase{ObjectBomb::WmfPalettes, 0, 10, Cut::None, Outcome::Complete, kNoColour, kNoColour, kNoColour, kNoColour},
         ObjectCase{ObjectBomb::WmfPalettes, 0, 165000, Cut::None, Outcome::Complete, kNoColour, kNoColour, kNoColour,
                    kNoColour},
+        // Filling with a pattern costs more than with a colour: 100,000
+        // page fills end at the budget, which as many of a colour fit.
+        ObjectCase{ObjectBomb::EmfPatternFills, kSmallPattern, 20, Cut::None, Outcome::Complete, kQuadrant, kFill, kFill,
+                   kFill},
+        ObjectCase{ObjectBomb::EmfPatternFills, kSmallPattern, 100000, Cut::None, Outcome::Stopped, kQuadrant, kFill, kFill,
+                   kFill},
         // Truncated: an enhanced metafile without its end is refused, a
         // Windows metafile plays the records that are whole, and is refused
         // when the bytes left hold the head of a record but not its end.

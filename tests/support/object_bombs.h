@@ -28,13 +28,14 @@ enum class ObjectBomb {
   EmfPatternBrushChurn,  // each pattern brush made, used once, put aside and deleted
   WmfPatternBrushChurn,
   WmfPalettes,        // CREATEPALETTE records, more than the table has slots
+  EmfPatternFills,    // page-sized rectangles filled with one pattern brush
 };
 
 // Names in the order of the kinds.
 inline std::string_view ObjectBombName(ObjectBomb kind) {
-  constexpr std::array<std::string_view, 9> kNames{
+  constexpr std::array<std::string_view, 10> kNames{
       "emf-stretch-rle8",    "emf-stretch-rle4",        "wmf-stretch-rle8",        "wmf-stretch-rle4", "emf-pattern-brushes",
-      "wmf-pattern-brushes", "emf-pattern-brush-churn", "wmf-pattern-brush-churn", "wmf-palettes"};
+      "wmf-pattern-brushes", "emf-pattern-brush-churn", "wmf-pattern-brush-churn", "wmf-palettes",     "emf-pattern-fills"};
   return kNames[static_cast<std::size_t>(kind)];
 }
 
@@ -150,7 +151,8 @@ std::vector<std::uint8_t> EmfWithHandles(std::uint32_t pixels, std::uint32_t han
 
 // The object bombs on a page of pixels x pixels: count records of a bitmap
 // of edge x edge (stretched over the page, or made pattern brushes), or
-// count palettes. The brushes fill the left half of the page with the first
+// count palettes, or count page-sized rectangles filled with a pattern
+// brush of edge x edge. The brushes fill the left half of the page with the first
 // brush and the right half with the last; brushes made one at a time fill
 // the halves in turn.
 inline std::vector<std::uint8_t> ObjectBombFile(ObjectBomb kind, std::uint32_t pixels, std::uint32_t edge,
@@ -225,6 +227,13 @@ inline std::vector<std::uint8_t> ObjectBombFile(ObjectBomb kind, std::uint32_t p
     case ObjectBomb::WmfPalettes:
       return Wmf(pixels, kWmfMaxObjects, [&](std::vector<std::uint8_t>& out) {
         for (std::uint32_t i = 0; i < count; ++i) WmfRecord(out, 0x00F7, {});  // CREATEPALETTE, no entries
+      });
+    case ObjectBomb::EmfPatternFills:
+      return EmfWithHandles(pixels, 5, [&](std::vector<std::uint8_t>& out) {
+        const std::uint32_t bitsSize = static_cast<std::uint32_t>(RunLengthBits(edge, false).size());
+        EmfBitmapRecord(out, 94, {4, 0, 32, 48, 80, bitsSize}, edge, false);
+        EmfRecord(out, 37, {4});
+        for (std::uint32_t i = 0; i < count; ++i) EmfRecord(out, 43, {0, 0, page, page});
       });
   }
   return {};
