@@ -9,6 +9,7 @@
 
 #include "platform/gdi/text_renderer.h"
 #include "platform/picture/metafile_bytes.h"
+#include "platform/picture/metafile_dib_sampler.h"
 
 namespace wl::gdi {
 namespace {
@@ -617,17 +618,15 @@ void MetafileCanvas::Blit(const MetafileDib& source, const QRectF& sourceRect, c
   // The source column of each visible column and the source row of each
   // visible row, as places in the pixels decoded; -1 outside the source.
   std::vector<std::int32_t> columns, rows;
-  QImage sampled;
+  std::optional<MetafileDibSampler> sampled;
   if (usesSource) {
     columns = SourceSamples(visible.x(), visible.width(), p0.x(), p1.x(), sourceRect.x(), sourceRect.width(), source.Width());
     rows = SourceSamples(visible.y(), visible.height(), p0.y(), p1.y(), sourceRect.y(), sourceRect.height(), source.Height());
-    const std::vector<std::int32_t> sampledColumns = SampledIndexes(columns);
-    const std::vector<std::int32_t> sampledRows = SampledIndexes(rows);
+    std::vector<std::int32_t> sampledColumns = SampledIndexes(columns);
+    std::vector<std::int32_t> sampledRows = SampledIndexes(rows);
     if (!sampledColumns.empty() && !sampledRows.empty()) {
-      const auto decoded = static_cast<std::int64_t>(sampledColumns.size() * sampledRows.size());
-      if (!Afford(kDecodedPixelWork * decoded)) return;
-      sampled = source.Decode(sampledColumns, sampledRows);
-      if (sampled.isNull()) return;
+      sampled.emplace(source, std::move(sampledColumns), std::move(sampledRows));
+      if (!Afford(sampled->Work())) return;
     } else {
       std::fill(rows.begin(), rows.end(), -1);
     }
@@ -640,7 +639,7 @@ void MetafileCanvas::Blit(const MetafileDib& source, const QRectF& sourceRect, c
   for (int y = 0; y < visible.height(); ++y) {
     const int resultRow = y % kComputedRows;
     const std::int32_t sy = usesSource ? rows[static_cast<std::size_t>(y)] : -1;
-    const auto* sourceRow = sy >= 0 ? reinterpret_cast<const QRgb*>(sampled.constScanLine(sy)) : nullptr;
+    const QRgb* sourceRow = sy >= 0 ? sampled->Row(sy) : nullptr;
     const auto* dest = reinterpret_cast<const QRgb*>(scratch_.constScanLine(visible.y() - dest_.y() + y)) +
                        (visible.x() - dest_.x());
     auto* out = reinterpret_cast<QRgb*>(result.scanLine(resultRow));

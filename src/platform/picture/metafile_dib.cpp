@@ -251,6 +251,7 @@ MetafileDib::MetafileDib(std::span<const std::uint8_t> info, std::span<const std
   if (!ReadLayout(MetafileBytes(info), layout) || !BitsSuffice(layout, bits.size())) return;
   info_ = info, bits_ = bits;
   width_ = layout.width, height_ = layout.height;
+  runLength_ = layout.compression == kRle8 || layout.compression == kRle4;
 }
 
 MetafileDib MetafileDib::Packed(std::span<const std::uint8_t> packed) {

@@ -36,6 +36,9 @@ class MetafileDib {
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
   std::int64_t Pixels() const { return std::int64_t{width_} * height_; }
+  // The bytes every decoding reads, whichever pixels it keeps: the bits of
+  // run-length bitmaps (other bitmaps are read at the pixels kept).
+  std::size_t WalkedBytes() const { return runLength_ ? bits_.size() : 0; }
 
   // Every pixel; a null image when it cannot be made.
   QImage Decode() const;
@@ -49,6 +52,7 @@ class MetafileDib {
   std::span<const std::uint8_t> bits_;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
+  bool runLength_ = false;
 };
 
 }  // namespace wl::gdi

@@ -1,6 +1,7 @@
 // A record's bitmap decoded at a grid of its columns and rows holds exactly
 // the pixels of the full decoding there, for every coding, both row orders
-// and run-length data of every kind of step.
+// and run-length data of every kind of step, also when a large grid is
+// decoded a band of rows at a time.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/picture/metafile_dib.h"
+#include "platform/picture/metafile_dib_sampler.h"
 #include "support/metafile_records.h"
 
 namespace wl::gdi {
@@ -110,6 +112,40 @@ INSTANTIATE_TEST_SUITE_P(Codings, MetafileDibGrid,
                                            Coding{"plain4", 4, 0, true}, Coding{"plain8", 8, 0, false},
                                            Coding{"plain24", 24, 0, true}, Coding{"plain32", 32, 0, false}),
                          [](const ::testing::TestParamInfo<Coding>& info) { return std::string(info.param.name); });
+
+// A run-length bitmap of 2048 x 1024 whose every row holds runs of random
+// colours, sampled in full: the grid takes two bands, visited in any order.
+TEST(MetafileDibSampler, BandsHoldThePixelsOfTheFullDecoding) {
+  constexpr std::int32_t kWide = 2048, kTall = 1024;
+  std::mt19937 random(11);
+  std::vector<std::uint8_t> bits;
+  for (std::int32_t y = 0; y < kTall; ++y) {
+    for (int run = 0; run < 10; ++run) {
+      bits.insert(bits.end(), {static_cast<std::uint8_t>(1 + random() % 255), static_cast<std::uint8_t>(random())});
+    }
+    bits.insert(bits.end(), {0, 0});
+  }
+  bits.insert(bits.end(), {0, 1});
+  std::vector<std::uint8_t> info;
+  for (const std::uint32_t w : {40u, static_cast<std::uint32_t>(kWide), static_cast<std::uint32_t>(kTall), 0x00080001u, 1u,
+                                static_cast<std::uint32_t>(bits.size()), 0u, 0u, 256u, 0u}) {
+    test::Put32(info, w);
+  }
+  for (std::uint32_t i = 0; i < 256; ++i) test::Put32(info, random() & 0xFFFFFF);
+  const MetafileDib dib(info, bits);
+  const QImage full = dib.Decode();
+  ASSERT_EQ(full.size(), QSize(kWide, kTall));
+  std::vector<std::int32_t> columns(kWide), rows(kTall);
+  for (std::int32_t i = 0; i < kWide; ++i) columns[static_cast<std::size_t>(i)] = i;
+  for (std::int32_t i = 0; i < kTall; ++i) rows[static_cast<std::size_t>(i)] = i;
+  MetafileDibSampler sampler(dib, columns, rows);
+  EXPECT_GT(sampler.Work(), kDecodedPixelWork * kWide * kTall);  // the bits are walked more than once
+  for (const std::int32_t row : {0, 700, 3, kTall - 1, 511, 512}) {
+    const QRgb* pixels = sampler.Row(row);
+    ASSERT_NE(pixels, nullptr);
+    for (std::int32_t x = 0; x < kWide; ++x) ASSERT_EQ(pixels[x], full.pixel(x, row)) << x << "," << row;
+  }
+}
 
 }  // namespace
 }  // namespace wl::gdi
