@@ -5,7 +5,7 @@
 // few kilobytes of run-length records cannot keep gigabytes of brushes. An
 // object's bytes stay counted after it leaves its slot, as its pattern may
 // live on in the selected brush, in saved states or in the paint engine.
-// (The other objects take no memory beyond their slots.)
+// (Other objects hold at most a few bytes beyond their slots.)
 //
 // Object is a std::variant whose std::monostate marks an empty slot.
 #include <algorithm>
