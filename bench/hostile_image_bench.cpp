@@ -1,8 +1,8 @@
 // Hostile images through the real programs: peak memory and wall time of
 // decode_image (by name and from a byte array, on every PNG route) and of
 // render_button --icon for each kind of small file that asks for a great deal
-// of work: PNG pixel and zeros bombs, metafile fill bombs, progressive JPEG
-// scan bombs, and truncations of them.
+// of work: PNG pixel and zeros bombs, metafile fill bombs, metafile bitmap
+// and object bombs, progressive JPEG scan bombs, and truncations of them.
 //
 // Each run is one child process; its peak resident memory comes from wait4.
 // A child that runs longer than kTimeout is killed and reported as an error.
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "support/object_bombs.h"
 #include "support/picture_bombs.h"
 #include "support/png_bombs.h"
 
@@ -77,6 +78,24 @@ std::vector<Input> Inputs() {
     inputs.push_back({name + "-cut", k.extension, Halved(bytes)});
     inputs.push_back({name, k.extension, std::move(bytes)});
   }
+  struct ObjectKind {
+    ObjectBomb kind;
+    std::uint32_t count;
+  };
+  for (const ObjectKind& k : {ObjectKind{ObjectBomb::EmfStretchRle8, 120}, ObjectKind{ObjectBomb::EmfStretchRle4, 120},
+                              ObjectKind{ObjectBomb::WmfStretchRle8, 120}, ObjectKind{ObjectBomb::WmfStretchRle4, 120},
+                              ObjectKind{ObjectBomb::EmfPatternBrushes, 16}, ObjectKind{ObjectBomb::EmfPatternBrushes, 120},
+                              ObjectKind{ObjectBomb::WmfPatternBrushes, 16}, ObjectKind{ObjectBomb::WmfPatternBrushes, 120},
+                              ObjectKind{ObjectBomb::EmfPatternBrushChurn, 120},
+                              ObjectKind{ObjectBomb::WmfPatternBrushChurn, 120}, ObjectKind{ObjectBomb::WmfPalettes, 165000}}) {
+    const std::string name = std::string(ObjectBombName(k.kind)) + "-" + std::to_string(k.count);
+    const char* extension = ObjectBombName(k.kind).starts_with("emf") ? "emf" : "wmf";
+    std::vector<std::uint8_t> bytes = ObjectBombFile(k.kind, k.count);
+    inputs.push_back({name + "-cut", extension, Halved(bytes)});
+    inputs.push_back({name, extension, std::move(bytes)});
+  }
+  // Pattern fills over the largest picture.
+  inputs.push_back({"emf-pattern-fills-20000", "emf", ObjectBombFile(ObjectBomb::EmfPatternFills, 8192, 8, 20000)});
   return inputs;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/picture/metafile_bytes.h"
 #include "platform/picture/metafile_canvas.h"
 #include "platform/picture/metafile_dib.h"
+#include "platform/picture/metafile_object_table.h"
 
 namespace wl::gdi {
 namespace {
@@ -225,15 +226,16 @@ bool Finite(const QTransform& t) {
          std::isfinite(t.dx()) && std::isfinite(t.dy());
 }
 
-QImage RecordBitmap(const MetafileBytes& r, std::size_t fieldOffset) {
+MetafileDib RecordBitmap(const MetafileBytes& r, std::size_t fieldOffset) {
   const std::uint32_t infoSize = r.U32(fieldOffset + 4);
   if (infoSize == 0) return {};
-  return DecodeMetafileDib(r.Sub(r.U32(fieldOffset), infoSize), r.Sub(r.U32(fieldOffset + 8), r.U32(fieldOffset + 12)));
+  return MetafileDib(r.Sub(r.U32(fieldOffset), infoSize), r.Sub(r.U32(fieldOffset + 8), r.U32(fieldOffset + 12)));
 }
 
 class Player {
  public:
-  Player(MetafileCanvas& canvas, std::uint16_t handles) : canvas_(canvas), objects_(handles) {}
+  Player(MetafileCanvas& canvas, std::uint16_t handles, std::int64_t objectBytes)
+      : canvas_(canvas), objects_(handles, objectBytes) {}
   void Play(const EnhancedMetafile::Record& record);
 
  private:
@@ -246,14 +248,19 @@ class Player {
   void Text(const MetafileBytes& r, bool wide);
   void Select(std::uint32_t index);
   void GradientFill(const MetafileBytes& r);
-  // The bitmap a record carries at fieldOffset, its decoding paid from the budget.
-  QImage Bitmap(const MetafileBytes& r, std::size_t fieldOffset);
-  void Store(std::uint32_t index, EmfObject object) {
-    if (index < objects_.size()) objects_[index] = std::move(object);
+  // The bitmap a record carries at fieldOffset, its decoding paid from the
+  // budget by its pixels.
+  MetafileDib Bitmap(const MetafileBytes& r, std::size_t fieldOffset);
+  // A pattern brush of that bitmap, its decoding paid from the budget;
+  // without its pattern, as when the bitmap cannot be read, if the table
+  // cannot hold its pixels.
+  MetafileBrush Pattern(const MetafileBytes& r, std::size_t fieldOffset);
+  EmfObject Object(std::uint32_t index) const {
+    return (index & kStockBit) != 0 ? StockObject(index & ~kStockBit) : objects_.At(index);
   }
 
   MetafileCanvas& canvas_;
-  std::vector<EmfObject> objects_;
+  MetafileObjectTable<EmfObject> objects_;
 };
 
 void Player::Play(const EnhancedMetafile::Record& record) {
@@ -389,8 +396,8 @@ bool Player::Paths(std::uint32_t type, const MetafileBytes& r) {
     case kStrokeAndFillPath: canvas_.DrawPath(true, true); break;
     case kSelectClipPath: canvas_.ClipToPath(r.U32(8)); break;
     case kFillRgn:
-      if (r.U32(28) < objects_.size() || (r.U32(28) & kStockBit) != 0) {
-        const EmfObject object = (r.U32(28) & kStockBit) != 0 ? StockObject(r.U32(28) & ~kStockBit) : objects_[r.U32(28)];
+      if (r.U32(28) < objects_.Size() || (r.U32(28) & kStockBit) != 0) {
+        const EmfObject object = Object(r.U32(28));
         if (const auto* brush = std::get_if<MetafileBrush>(&object)) canvas_.FillRegion(ReadRegion(r, 32), *brush);
       }
       break;
@@ -403,12 +410,12 @@ bool Player::Paths(std::uint32_t type, const MetafileBytes& r) {
 
 bool Player::Objects(std::uint32_t type, const MetafileBytes& r) {
   switch (type) {
-    case kCreatePen: Store(r.U32(8), MetafilePen{r.U32(12), static_cast<double>(r.S32(16)), r.U32(24) & 0xFFFFFF}); break;
+    case kCreatePen: objects_.Store(r.U32(8), MetafilePen{r.U32(12), static_cast<double>(r.S32(16)), r.U32(24) & 0xFFFFFF}); break;
     case kExtCreatePen: {
       const std::uint32_t style = r.U32(28);
       const bool cosmetic = (style & 0xF0000) == 0;
       const bool hollow = r.U32(36) == 1;
-      Store(r.U32(8), MetafilePen{hollow ? 5u : style, cosmetic ? 0.0 : static_cast<double>(r.U32(32)), r.U32(40) & 0xFFFFFF});
+      objects_.Store(r.U32(8), MetafilePen{hollow ? 5u : style, cosmetic ? 0.0 : static_cast<double>(r.U32(32)), r.U32(40) & 0xFFFFFF});
       break;
     }
     case kCreateBrushIndirect: {
@@ -416,17 +423,15 @@ bool Player::Objects(std::uint32_t type, const MetafileBytes& r) {
       brush.style = r.U32(12) <= 2 ? r.U32(12) : 0;
       brush.colour = r.U32(16) & 0xFFFFFF;
       brush.hatch = r.U32(20);
-      Store(r.U32(8), brush);
+      objects_.Store(r.U32(8), brush);
       break;
     }
     case kCreateMonoBrush:
-    case kCreateDibPatternBrushPt: Store(r.U32(8), PatternBrush(Bitmap(r, 16))); break;
-    case kExtCreateFontIndirectW: Store(r.U32(8), ReadLogFont(r, 12, true)); break;
-    case kCreatePalette: Store(r.U32(8), std::monostate{}); break;
+    case kCreateDibPatternBrushPt: objects_.Store(r.U32(8), Pattern(r, 16)); break;
+    case kExtCreateFontIndirectW: objects_.Store(r.U32(8), ReadLogFont(r, 12, true)); break;
+    case kCreatePalette:
+    case kDeleteObject: objects_.Erase(r.U32(8)); break;
     case kSelectObject: Select(r.U32(8)); break;
-    case kDeleteObject:
-      if (r.U32(8) < objects_.size()) objects_[r.U32(8)] = std::monostate{};
-      break;
     default: return false;
   }
   return true;
@@ -451,16 +456,21 @@ void Player::GradientFill(const MetafileBytes& r) {
   canvas_.GradientFill(vertices, items, mode);
 }
 
-QImage Player::Bitmap(const MetafileBytes& r, std::size_t fieldOffset) {
-  QImage image = RecordBitmap(r, fieldOffset);
-  if (!canvas_.Afford(std::int64_t{image.width()} * image.height())) return {};
-  return image;
+MetafileDib Player::Bitmap(const MetafileBytes& r, std::size_t fieldOffset) {
+  const MetafileDib bitmap = RecordBitmap(r, fieldOffset);
+  if (!canvas_.Afford(bitmap.Pixels())) return {};
+  return bitmap;
+}
+
+MetafileBrush Player::Pattern(const MetafileBytes& r, std::size_t fieldOffset) {
+  const MetafileDib bitmap = RecordBitmap(r, fieldOffset);
+  if (!objects_.Fits(PatternBytes(bitmap.Width(), bitmap.Height()))) return PatternBrush({});
+  if (!canvas_.Afford(kDecodedPixelWork * bitmap.Pixels())) return PatternBrush({});
+  return PatternBrush(bitmap.Decode());
 }
 
 void Player::Select(std::uint32_t index) {
-  const EmfObject object = (index & kStockBit) != 0 ? StockObject(index & ~kStockBit)
-                           : index < objects_.size() ? objects_[index]
-                                                     : EmfObject{};
+  const EmfObject object = Object(index);
   if (const auto* pen = std::get_if<MetafilePen>(&object)) State().pen = *pen;
   if (const auto* brush = std::get_if<MetafileBrush>(&object)) State().brush = *brush;
   if (const auto* font = std::get_if<MetafileFont>(&object)) State().font = *font;
@@ -480,10 +490,10 @@ bool Player::Bitmaps(std::uint32_t type, const MetafileBytes& r) {
     }
     case kStretchDiBits:
     case kSetDiBitsToDevice: {
-      const QImage image = Bitmap(r, 48);
+      const MetafileDib image = Bitmap(r, 48);
       QRectF source(Point32(r, 32), QSizeF(r.S32(40), r.S32(44)));
       const bool bottomUp = r.S32(r.U32(48) + 8) > 0;
-      if (bottomUp && !image.isNull()) source.moveTop(image.height() - source.top() - source.height());
+      if (bottomUp && !image.IsNull()) source.moveTop(image.Height() - source.top() - source.height());
       const QSizeF destSize = type == kStretchDiBits ? QSizeF(r.S32(72), r.S32(76)) : source.size();
       const std::uint32_t rop = type == kStretchDiBits ? r.U32(68) : kSrcCopy;
       canvas_.Blit(image, source, QRectF(Point32(r, 24), destSize), rop);
@@ -583,7 +593,7 @@ bool EnhancedMetafile::Play(DeviceContext& dc, std::int32_t x, std::int32_t y, s
   const double right = frameRight_ * pixelsPerMmX_ / 100.0, bottom = frameBottom_ * pixelsPerMmY_ / 100.0;
   const double sx = width / (right - left), sy = height / (bottom - top);
   canvas.SetDeviceTransform(QTransform(sx, 0, 0, sy, x - left * sx, y - top * sy), QPointF(pixelsPerMmX_, pixelsPerMmY_));
-  Player player(canvas, handleCount_);
+  Player player(canvas, handleCount_, ObjectTableBound(std::int64_t{target->Width()} * target->Height()));
   for (const Record& record : records_) {
     if (canvas.Spent()) break;
     player.Play(record);

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/text_renderer.h"
 #include "platform/picture/metafile_bytes.h"
+#include "platform/picture/metafile_dib_sampler.h"
 
 namespace wl::gdi {
 namespace {
@@ -39,6 +40,8 @@ constexpr std::int64_t kRasterOpPixelWork = 16;
 constexpr std::int64_t kShadedPixelWork = 64;
 constexpr std::int64_t kRampPixelWork = 6;
 constexpr double kEdgePairWork = 10;
+// A pixel filled from a pattern brush's bitmap, against one of a colour.
+constexpr std::int64_t kPatternPixelWork = 4;
 // A stroke's outline has edges on both sides of each segment, and its joins
 // and caps add as many again.
 constexpr int kStrokeEdgesPerSegment = 4;
@@ -46,6 +49,35 @@ constexpr int kStrokeEdgesPerSegment = 4;
 constexpr int kEdgeBands = 1024;
 // Pixels computed one by one go to the scratch image this many rows at a time.
 constexpr int kComputedRows = 64;
+
+// For each of count target pixels from first on, the source index its centre
+// falls on when the target span from0..from1 shows the source span of size
+// at origin; -1 outside a source of extent pixels.
+std::vector<std::int32_t> SourceSamples(int first, int count, double from0, double from1, double origin, double size,
+                                        std::int32_t extent) {
+  std::vector<std::int32_t> samples(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const double f = (first + i + 0.5 - from0) / (from1 - from0);
+    const int s = static_cast<int>(std::floor(origin + f * size));
+    samples[static_cast<std::size_t>(i)] = s >= 0 && s < extent ? s : -1;
+  }
+  return samples;
+}
+
+// The source indexes that samples name, ascending and each once; samples
+// become their places among them.
+std::vector<std::int32_t> SampledIndexes(std::vector<std::int32_t>& samples) {
+  std::vector<std::int32_t> sampled;
+  for (const std::int32_t s : samples) {
+    if (s >= 0) sampled.push_back(s);
+  }
+  std::sort(sampled.begin(), sampled.end());
+  sampled.erase(std::unique(sampled.begin(), sampled.end()), sampled.end());
+  for (std::int32_t& s : samples) {
+    if (s >= 0) s = static_cast<std::int32_t>(std::lower_bound(sampled.begin(), sampled.end(), s) - sampled.begin());
+  }
+  return sampled;
+}
 
 QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
@@ -336,6 +368,12 @@ std::int64_t MetafileCanvas::FillWork(const QPainterPath& path) const {
   return AreaWork(path.boundingRect()) + EdgeWork(path, 0, 1);
 }
 
+std::int64_t MetafileCanvas::BrushFillWork(const QPainterPath& path) const {
+  const MetafileBrush& brush = state_.brush;
+  const bool pattern = (brush.style == 3 || brush.style == 5) && !brush.pattern.isNull();
+  return FillWork(path) + (pattern ? (kPatternPixelWork - 1) * AreaWork(path.boundingRect()) : 0);
+}
+
 std::int64_t MetafileCanvas::StrokeWork(const QPainterPath& path, const QPen& pen) const {
   if (pen.style() == Qt::NoPen) return 0;
   const double width = pen.widthF();
@@ -364,7 +402,7 @@ void MetafileCanvas::DrawShape(const QPainterPath& logical, bool fill, bool stro
   const bool fills = fill && state_.brush.style != 1;
   const bool strokes = stroke && (state_.pen.style & 0xF) != kPenNull;
   const QPen pen = strokes ? TargetPen() : QPen(Qt::NoPen);
-  if (!Afford((fills ? FillWork(target) : 0) + StrokeWork(target, pen))) return;
+  if (!Afford((fills ? BrushFillWork(target) : 0) + StrokeWork(target, pen))) return;
   PrepareClip();
   target.setFillRule(state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
   if (fills) {
@@ -456,7 +494,7 @@ void MetafileCanvas::DrawPath(bool fill, bool stroke) {
   const bool fills = fill && state_.brush.style != 1;
   const bool strokes = stroke && (state_.pen.style & 0xF) != kPenNull;
   const QPen pen = strokes ? TargetPen() : QPen(Qt::NoPen);
-  if (!Afford((fills ? FillWork(path) : 0) + StrokeWork(path, pen))) return;
+  if (!Afford((fills ? BrushFillWork(path) : 0) + StrokeWork(path, pen))) return;
   PrepareClip();
   path.setFillRule(state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
   if (fills) painter_.fillPath(path, TargetBrush(state_.brush));
@@ -565,7 +603,7 @@ void MetafileCanvas::Text(QPointF logical, const QString& text, std::span<const 
   if (updateCp) state_.position = t.inverted().map(origin + QPointF(width, 0));
 }
 
-void MetafileCanvas::Blit(const QImage& source, const QRectF& sourceRect, const QRectF& destLogical, std::uint32_t rop) {
+void MetafileCanvas::Blit(const MetafileDib& source, const QRectF& sourceRect, const QRectF& destLogical, std::uint32_t rop) {
   const auto code = static_cast<std::uint8_t>(rop >> 16);
   if (Skips() || code == 0xAA) return;  // 0xAA leaves the target as it is
   const QTransform t = LogicalToTarget();
@@ -576,30 +614,32 @@ void MetafileCanvas::Blit(const QImage& source, const QRectF& sourceRect, const 
   const QRect visible = span.toAlignedRect().intersected(dest_);
   if (visible.isEmpty() || !Afford(kRasterOpPixelWork * visible.width() * visible.height())) return;
   const bool usesSource = ((code >> 2) & 0x33) != (code & 0x33);
-  if (usesSource && source.isNull()) return;
-  const QRectF from = sourceRect;
-  const auto pattern = static_cast<std::uint32_t>(PixelFromColour(state_.brush.colour));
-  // The source column of each visible column, -1 outside the source.
-  std::vector<int> columns;
+  if (usesSource && source.IsNull()) return;
+  // The source column of each visible column and the source row of each
+  // visible row, as places in the pixels decoded; -1 outside the source.
+  std::vector<std::int32_t> columns, rows;
+  std::optional<MetafileDibSampler> sampled;
   if (usesSource) {
-    columns.resize(static_cast<std::size_t>(visible.width()));
-    for (int x = 0; x < visible.width(); ++x) {
-      const double fx = (visible.x() + x + 0.5 - p0.x()) / (p1.x() - p0.x());
-      const int sx = static_cast<int>(std::floor(from.x() + fx * from.width()));
-      columns[static_cast<std::size_t>(x)] = sx >= 0 && sx < source.width() ? sx : -1;
+    columns = SourceSamples(visible.x(), visible.width(), p0.x(), p1.x(), sourceRect.x(), sourceRect.width(), source.Width());
+    rows = SourceSamples(visible.y(), visible.height(), p0.y(), p1.y(), sourceRect.y(), sourceRect.height(), source.Height());
+    std::vector<std::int32_t> sampledColumns = SampledIndexes(columns);
+    std::vector<std::int32_t> sampledRows = SampledIndexes(rows);
+    if (!sampledColumns.empty() && !sampledRows.empty()) {
+      sampled.emplace(source, std::move(sampledColumns), std::move(sampledRows));
+      if (!Afford(sampled->Work())) return;
+    } else {
+      std::fill(rows.begin(), rows.end(), -1);
     }
   }
+  const auto pattern = static_cast<std::uint32_t>(PixelFromColour(state_.brush.colour));
   constexpr std::uint8_t kSourceCopy = 0xCC;
   PrepareClip();
   QImage result(visible.width(), std::min(visible.height(), kComputedRows), QImage::Format_ARGB32);
   if (result.isNull()) return;
   for (int y = 0; y < visible.height(); ++y) {
     const int resultRow = y % kComputedRows;
-    const double fy = (visible.y() + y + 0.5 - p0.y()) / (p1.y() - p0.y());
-    const int sy = static_cast<int>(std::floor(from.y() + fy * from.height()));
-    const auto* sourceRow = usesSource && sy >= 0 && sy < source.height()
-                                ? reinterpret_cast<const QRgb*>(source.constScanLine(sy))
-                                : nullptr;
+    const std::int32_t sy = usesSource ? rows[static_cast<std::size_t>(y)] : -1;
+    const QRgb* sourceRow = sy >= 0 ? sampled->Row(sy) : nullptr;
     const auto* dest = reinterpret_cast<const QRgb*>(scratch_.constScanLine(visible.y() - dest_.y() + y)) +
                        (visible.x() - dest_.x());
     auto* out = reinterpret_cast<QRgb*>(result.scanLine(resultRow));

@@ -25,6 +25,7 @@
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/colour.h"
+#include "platform/picture/metafile_dib.h"
 
 namespace wl::gdi {
 
@@ -125,8 +126,9 @@ class MetafileCanvas {
   void Text(QPointF logical, const QString& text, std::span<const double> advances, std::uint32_t options,
             const std::optional<QRectF>& rectangle);
   // A raster operation over destLogical: ternary ROP code rop with the
-  // source (may be null: none), the brush as pattern and the target.
-  void Blit(const QImage& source, const QRectF& sourceRect, const QRectF& destLogical, std::uint32_t rop);
+  // source (may be null: none), the brush as pattern and the target. Only
+  // the source pixels that the visible target pixels show are decoded.
+  void Blit(const MetafileDib& source, const QRectF& sourceRect, const QRectF& destLogical, std::uint32_t rop);
 
   // Colour ramps over rectangles (mode 0 horizontal, 1 vertical) or
   // triangles (mode 2) between vertices at logical points.
@@ -167,6 +169,8 @@ class MetafileCanvas {
   // The work of filling the outline path (target pixels), and of stroking
   // it with pen.
   std::int64_t FillWork(const QPainterPath& path) const;
+  // The work of filling it with the selected brush, whose pattern costs more.
+  std::int64_t BrushFillWork(const QPainterPath& path) const;
   std::int64_t StrokeWork(const QPainterPath& path, const QPen& pen) const;
   // The work of scan converting the edges of path over the rows of dest,
   // each edge counting edgeCount times and reach rows further up and down.

@@ -125,51 +125,118 @@ QRgb PixelAt(const DibLayout& layout, std::span<const std::uint8_t> row, std::in
               MaskedChannel(word, layout.masks[2]));
 }
 
-void DecodeRows(const DibLayout& layout, std::span<const std::uint8_t> bits, QImage& image) {
+// The columns or rows of a bitmap that a decoding keeps: all of them, or a
+// list in ascending order. Index(at) is the place of bitmap index at among
+// the kept ones, or -1; From(at) the place of the first kept index at or
+// after at.
+class EveryIndex {
+ public:
+  explicit EveryIndex(std::int32_t count) : count_(count) {}
+  std::int32_t Count() const { return count_; }
+  std::int32_t At(std::int32_t place) const { return place; }
+  std::int32_t Index(std::int64_t at) const { return at >= 0 && at < count_ ? static_cast<std::int32_t>(at) : -1; }
+  std::int32_t From(std::int64_t at) const { return static_cast<std::int32_t>(std::clamp<std::int64_t>(at, 0, count_)); }
+
+ private:
+  std::int32_t count_;
+};
+
+class ListedIndexes {
+ public:
+  explicit ListedIndexes(std::span<const std::int32_t> list) : list_(list) {}
+  std::int32_t Count() const { return static_cast<std::int32_t>(list_.size()); }
+  std::int32_t At(std::int32_t place) const { return list_[static_cast<std::size_t>(place)]; }
+  std::int32_t Index(std::int64_t at) const {
+    const std::int32_t place = From(at);
+    return place < Count() && At(place) == at ? place : -1;
+  }
+  std::int32_t From(std::int64_t at) const {
+    return static_cast<std::int32_t>(std::lower_bound(list_.begin(), list_.end(), at) - list_.begin());
+  }
+
+ private:
+  std::span<const std::int32_t> list_;
+};
+
+template <class Columns, class Rows>
+void DecodeRows(const DibLayout& layout, std::span<const std::uint8_t> bits, Columns columns, Rows rows, QImage& image) {
   const auto stride = static_cast<std::size_t>(Stride(layout.width, layout.bitCount));
-  for (std::int32_t y = 0; y < layout.height; ++y) {
-    const std::int32_t imageRow = layout.topDown ? y : layout.height - 1 - y;
+  for (std::int32_t j = 0; j < rows.Count(); ++j) {
+    const std::int32_t imageRow = rows.At(j);
+    const std::int32_t y = layout.topDown ? imageRow : layout.height - 1 - imageRow;
     const auto row = bits.subspan(static_cast<std::size_t>(y) * stride, stride);
-    auto* out = reinterpret_cast<QRgb*>(image.scanLine(imageRow));
-    for (std::int32_t x = 0; x < layout.width; ++x) out[x] = PixelAt(layout, row, x);
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(j));
+    for (std::int32_t i = 0; i < columns.Count(); ++i) out[i] = PixelAt(layout, row, columns.At(i));
   }
 }
 
-// Run-length data: every step consumes at least two bytes and writes at
-// most 255 pixels, clipped to the bitmap.
-void DecodeRunLength(const DibLayout& layout, std::span<const std::uint8_t> bits, QImage& image) {
+// Run-length data: every step consumes at least two bytes and covers at
+// most 255 pixels, of which only the kept ones are written.
+template <class Columns, class Rows>
+void DecodeRunLength(const DibLayout& layout, std::span<const std::uint8_t> bits, Columns columns, Rows rows,
+                     QImage& image) {
   const bool four = layout.compression == kRle4;
+  const std::uint32_t mask = four ? 0xF : 0xFF;
   std::int64_t x = 0;
   std::int64_t y = 0;  // from the bottom row
-  auto put = [&](std::uint32_t index) {
-    if (x < layout.width && y < layout.height) {
-      const auto row = static_cast<std::int32_t>(layout.topDown ? y : layout.height - 1 - y);
-      reinterpret_cast<QRgb*>(image.scanLine(row))[x] = layout.colours[index & (four ? 0xF : 0xFF)];
-    }
-    ++x;
+  QRgb* out = nullptr;  // the kept row of y, when it is kept
+  const auto findRow = [&] {
+    const std::int32_t place = y < layout.height ? rows.Index(layout.topDown ? y : layout.height - 1 - y) : -1;
+    out = place >= 0 ? reinterpret_cast<QRgb*>(image.scanLine(place)) : nullptr;
   };
+  // count pixels from x on, the i-th of colour index indexAt(i).
+  const auto run = [&](std::int64_t count, auto indexAt) {
+    if (out != nullptr) {
+      for (std::int32_t place = columns.From(x); place < columns.Count() && columns.At(place) < x + count; ++place) {
+        out[place] = layout.colours[indexAt(columns.At(place) - x) & mask];
+      }
+    }
+    x += count;
+  };
+  findRow();
   std::size_t p = 0;
   while (p + 1 < bits.size() && y < layout.height) {
     const std::uint8_t count = bits[p];
     const std::uint8_t value = bits[p + 1];
     p += 2;
     if (count > 0) {
-      for (int i = 0; i < count; ++i) put(four ? (i % 2 == 0 ? value >> 4 : value) : value);
+      run(count, [&](std::int64_t i) -> std::uint32_t { return four ? (i % 2 == 0 ? value >> 4 : value) : value; });
     } else if (value == 0) {
       x = 0, ++y;
+      findRow();
     } else if (value == 1) {
       break;
     } else if (value == 2) {
       if (p + 1 >= bits.size()) break;
       x += bits[p], y += bits[p + 1];
       p += 2;
+      findRow();
     } else {
       const std::size_t bytes = four ? (value + 1u) / 2u : value;
       if (p + bytes > bits.size()) break;
-      for (int i = 0; i < value; ++i) put(four ? (i % 2 == 0 ? bits[p + i / 2] >> 4 : bits[p + i / 2]) : bits[p + i]);
+      const std::size_t at = p;
+      run(value, [&](std::int64_t i) -> std::uint32_t {
+        const auto k = static_cast<std::size_t>(i);
+        return four ? (k % 2 == 0 ? bits[at + k / 2] >> 4 : bits[at + k / 2]) : bits[at + k];
+      });
       p += (bytes + 1) & ~std::size_t{1};
     }
   }
+}
+
+template <class Columns, class Rows>
+QImage DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits, Columns columns, Rows rows) {
+  DibLayout layout;
+  if (!ReadLayout(MetafileBytes(info), layout) || !BitsSuffice(layout, bits.size())) return {};
+  QImage image(columns.Count(), rows.Count(), QImage::Format_ARGB32);
+  if (image.isNull()) return {};
+  if (layout.compression == kRle8 || layout.compression == kRle4) {
+    image.fill(layout.colours.empty() ? qRgb(0, 0, 0) : layout.colours[0]);
+    DecodeRunLength(layout, bits, columns, rows, image);
+  } else {
+    DecodeRows(layout, bits, columns, rows, image);
+  }
+  return image;
 }
 
 }  // namespace
@@ -179,18 +246,28 @@ bool IsPlausibleDib(std::span<const std::uint8_t> info, std::span<const std::uin
   return ReadLayout(MetafileBytes(info), layout) && BitsSuffice(layout, bits.size());
 }
 
-QImage DecodeMetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits) {
+MetafileDib::MetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits) {
   DibLayout layout;
-  if (!ReadLayout(MetafileBytes(info), layout) || !BitsSuffice(layout, bits.size())) return {};
-  QImage image(layout.width, layout.height, QImage::Format_ARGB32);
-  if (image.isNull()) return {};
-  if (layout.compression == kRle8 || layout.compression == kRle4) {
-    image.fill(layout.colours.empty() ? qRgb(0, 0, 0) : layout.colours[0]);
-    DecodeRunLength(layout, bits, image);
-  } else {
-    DecodeRows(layout, bits, image);
-  }
-  return image;
+  if (!ReadLayout(MetafileBytes(info), layout) || !BitsSuffice(layout, bits.size())) return;
+  info_ = info, bits_ = bits;
+  width_ = layout.width, height_ = layout.height;
+  runLength_ = layout.compression == kRle8 || layout.compression == kRle4;
+}
+
+MetafileDib MetafileDib::Packed(std::span<const std::uint8_t> packed) {
+  const std::size_t infoSize = PackedDibInfoSize(packed);
+  if (infoSize == 0) return {};
+  return MetafileDib(packed.first(infoSize), packed.subspan(infoSize));
+}
+
+QImage MetafileDib::Decode() const {
+  if (IsNull()) return {};
+  return DecodeDib(info_, bits_, EveryIndex(width_), EveryIndex(height_));
+}
+
+QImage MetafileDib::Decode(std::span<const std::int32_t> columns, std::span<const std::int32_t> rows) const {
+  if (IsNull() || columns.empty() || rows.empty()) return {};
+  return DecodeDib(info_, bits_, ListedIndexes(columns), ListedIndexes(rows));
 }
 
 }  // namespace wl::gdi
@@ -210,12 +287,6 @@ std::size_t PackedDibInfoSize(std::span<const std::uint8_t> packed) {
     size += 4 * (used == 0 || used > full ? full : used);
   }
   return size <= packed.size() ? size : 0;
-}
-
-QImage DecodePackedDib(std::span<const std::uint8_t> packed) {
-  const std::size_t infoSize = PackedDibInfoSize(packed);
-  if (infoSize == 0) return {};
-  return DecodeMetafileDib(packed.first(infoSize), packed.subspan(infoSize));
 }
 
 }  // namespace wl::gdi

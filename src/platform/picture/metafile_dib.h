@@ -10,14 +10,50 @@ namespace wl::gdi {
 // Largest bitmap a metafile record may carry: 16 M pixels.
 inline constexpr std::int64_t kMaxMetafileBitmapPixels = std::int64_t{1} << 24;
 
+// The work of decoding a pixel into new memory, measured against painting
+// a pixel (the unit of a playback's budget).
+inline constexpr std::int64_t kDecodedPixelWork = 32;
+
 // True when info (header and colour table) describes a bitmap of a layout
 // DecodeMetafileDib reads, of a sane size, that bits can hold.
 bool IsPlausibleDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits);
 
-// The bitmap as opaque 32-bit pixels, top row first; a null image when it
-// cannot be read. Core (12-byte) and info headers of 40 bytes or more; 1, 4,
-// 8, 16, 24 and 32 bits; uncompressed, bit fields, RLE8 and RLE4.
-QImage DecodeMetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits);
+// A bitmap that a record carries, read no further than its header until its
+// pixels are wanted: as opaque 32-bit pixels, top row first, in full or only
+// at some of its columns and rows. Core (12-byte) and info headers of 40
+// bytes or more; 1, 4, 8, 16, 24 and 32 bits; uncompressed, bit fields, RLE8
+// and RLE4. The bytes it views must outlive it.
+class MetafileDib {
+ public:
+  // No bitmap.
+  MetafileDib() = default;
+  // Null when info and bits do not make a bitmap that can be read.
+  MetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits);
+  // A packed bitmap: header, colour table and bits in one block.
+  static MetafileDib Packed(std::span<const std::uint8_t> packed);
+
+  bool IsNull() const { return width_ == 0; }
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  std::int64_t Pixels() const { return std::int64_t{width_} * height_; }
+  // The bytes every decoding reads, whichever pixels it keeps: the bits of
+  // run-length bitmaps (other bitmaps are read at the pixels kept).
+  std::size_t WalkedBytes() const { return runLength_ ? bits_.size() : 0; }
+
+  // Every pixel; a null image when it cannot be made.
+  QImage Decode() const;
+  // Pixel (i, j) is the bitmap's pixel at column columns[i] and row rows[j]
+  // (from the top). Both lists ascend and lie inside the bitmap. Run-length
+  // bits are walked in full, but only the pixels asked for are kept.
+  QImage Decode(std::span<const std::int32_t> columns, std::span<const std::int32_t> rows) const;
+
+ private:
+  std::span<const std::uint8_t> info_;
+  std::span<const std::uint8_t> bits_;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  bool runLength_ = false;
+};
 
 }  // namespace wl::gdi
 
@@ -26,8 +62,6 @@ namespace wl::gdi {
 // Bytes of a packed bitmap's header and colour table (where its bits begin);
 // 0 when the header cannot be read.
 std::size_t PackedDibInfoSize(std::span<const std::uint8_t> packed);
-// A packed bitmap: header, colour table and bits in one block.
-QImage DecodePackedDib(std::span<const std::uint8_t> packed);
 
 }  // namespace wl::gdi
 

@@ -10,6 +10,7 @@
 #include "platform/picture/metafile_bytes.h"
 #include "platform/picture/metafile_canvas.h"
 #include "platform/picture/metafile_dib.h"
+#include "platform/picture/metafile_object_table.h"
 
 namespace wl::gdi {
 namespace {
@@ -76,24 +77,28 @@ using WmfObject = std::variant<std::monostate, MetafilePen, MetafileBrush, Metaf
 
 class Player {
  public:
-  Player(MetafileCanvas& canvas, std::uint16_t objects) : canvas_(canvas), objects_(objects) {}
+  Player(MetafileCanvas& canvas, std::uint16_t objects, std::int64_t objectBytes)
+      : canvas_(canvas), objects_(objects, objectBytes) {}
 
   void Play(const WindowsMetafile::Record& record);
 
  private:
   MetafileState& State() { return canvas_.State(); }
-  void AddObject(WmfObject object);
   void Select(std::uint16_t index);
   void Shapes(std::uint16_t function, const MetafileBytes& p);
   void Points(std::uint16_t function, const MetafileBytes& p);
   void Text(std::uint16_t function, const MetafileBytes& p);
   void Bitmaps(std::uint16_t function, const MetafileBytes& p);
   void Objects(std::uint16_t function, const MetafileBytes& p);
-  // A packed bitmap, its decoding paid from the budget.
-  QImage Bitmap(std::span<const std::uint8_t> packed);
+  // A packed bitmap, its decoding paid from the budget by its pixels.
+  MetafileDib Bitmap(std::span<const std::uint8_t> packed);
+  // A pattern brush of a packed bitmap, its decoding paid from the budget;
+  // without its pattern, as when the bitmap cannot be read, if the table
+  // cannot hold its pixels.
+  MetafileBrush Pattern(std::span<const std::uint8_t> packed);
 
   MetafileCanvas& canvas_;
-  std::vector<WmfObject> objects_;
+  MetafileObjectTable<WmfObject> objects_;
 };
 
 QPointF At(const MetafileBytes& p, std::size_t xOffset, std::size_t yOffset) {
@@ -234,9 +239,9 @@ void Player::Bitmaps(std::uint16_t function, const MetafileBytes& p) {
   const auto size = static_cast<std::size_t>(function >> 8) * 2;  // parameter bytes without a bitmap
   const bool withBitmap = p.Size() > size;
   const auto blit = [&](std::uint32_t rop, QRectF source, QRectF dest, std::size_t dibOffset, bool fromBottom) {
-    QImage image;
+    MetafileDib image;
     if (withBitmap) image = Bitmap(p.Sub(dibOffset, p.Size() - std::min(p.Size(), dibOffset)));
-    if (fromBottom && !image.isNull()) source.moveTop(image.height() - source.top() - source.height());
+    if (fromBottom && !image.IsNull()) source.moveTop(image.Height() - source.top() - source.height());
     canvas_.Blit(image, source, dest, rop);
   };
   switch (function) {
@@ -275,7 +280,7 @@ void Player::Bitmaps(std::uint16_t function, const MetafileBytes& p) {
 void Player::Objects(std::uint16_t function, const MetafileBytes& p) {
   switch (function) {
     case kCreatePenIndirect:
-      AddObject(MetafilePen{p.U16(0), static_cast<double>(p.S16(2)), p.U32(6) & 0xFFFFFF});
+      objects_.Add(MetafilePen{p.U16(0), static_cast<double>(p.S16(2)), p.U32(6) & 0xFFFFFF});
       break;
     case kCreateBrushIndirect: {
       MetafileBrush brush;
@@ -283,39 +288,37 @@ void Player::Objects(std::uint16_t function, const MetafileBytes& p) {
       brush.colour = p.U32(2) & 0xFFFFFF;
       brush.hatch = p.U16(6);
       if (brush.style > 2) brush.style = 0;  // patterns come through their own records
-      AddObject(brush);
+      objects_.Add(brush);
       break;
     }
     case kDibCreatePatternBrush:
-      AddObject(PatternBrush(Bitmap(p.Sub(4, p.Size() - std::min<std::size_t>(p.Size(), 4)))));
+      objects_.Add(Pattern(p.Sub(4, p.Size() - std::min<std::size_t>(p.Size(), 4))));
       break;
-    case kCreateFontIndirect: AddObject(ReadLogFont(p, 0, false)); break;
+    case kCreateFontIndirect: objects_.Add(ReadLogFont(p, 0, false)); break;
     case kCreatePalette:
     case kCreatePatternBrush:
-    case kCreateRegion: AddObject(Placeholder{}); break;
+    case kCreateRegion: objects_.Add(Placeholder{}); break;
     case kSelectObject: Select(p.U16(0)); break;
-    case kDeleteObject:
-      if (p.U16(0) < objects_.size()) objects_[p.U16(0)] = std::monostate{};
-      break;
+    case kDeleteObject: objects_.Erase(p.U16(0)); break;
     default: break;
   }
 }
 
-QImage Player::Bitmap(std::span<const std::uint8_t> packed) {
-  QImage image = DecodePackedDib(packed);
-  if (!canvas_.Afford(std::int64_t{image.width()} * image.height())) return {};
-  return image;
+MetafileDib Player::Bitmap(std::span<const std::uint8_t> packed) {
+  const MetafileDib bitmap = MetafileDib::Packed(packed);
+  if (!canvas_.Afford(bitmap.Pixels())) return {};
+  return bitmap;
 }
 
-void Player::AddObject(WmfObject object) {
-  const auto free = std::find_if(objects_.begin(), objects_.end(),
-                                 [](const WmfObject& o) { return std::holds_alternative<std::monostate>(o); });
-  if (free != objects_.end()) *free = std::move(object);
+MetafileBrush Player::Pattern(std::span<const std::uint8_t> packed) {
+  const MetafileDib bitmap = MetafileDib::Packed(packed);
+  if (!objects_.Fits(PatternBytes(bitmap.Width(), bitmap.Height()))) return PatternBrush({});
+  if (!canvas_.Afford(kDecodedPixelWork * bitmap.Pixels())) return PatternBrush({});
+  return PatternBrush(bitmap.Decode());
 }
 
 void Player::Select(std::uint16_t index) {
-  if (index >= objects_.size()) return;
-  const WmfObject& object = objects_[index];
+  const WmfObject& object = objects_.At(index);
   if (const auto* pen = std::get_if<MetafilePen>(&object)) State().pen = *pen;
   if (const auto* brush = std::get_if<MetafileBrush>(&object)) State().brush = *brush;
   if (const auto* font = std::get_if<MetafileFont>(&object)) State().font = *font;
@@ -398,7 +401,7 @@ bool WindowsMetafile::Play(DeviceContext& dc, std::int32_t x, std::int32_t y, st
   m.viewportOrigin = QPointF(x, y);
   m.viewportExtent = QPointF(width, height);
   canvas.SetDeviceTransform(QTransform(), QPointF(96 / 25.4, 96 / 25.4));
-  Player player(canvas, objectCount_);
+  Player player(canvas, objectCount_, ObjectTableBound(std::int64_t{target->Width()} * target->Height()));
   for (const Record& record : records_) {
     if (canvas.Spent()) break;
     player.Play(record);
