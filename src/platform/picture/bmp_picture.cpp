@@ -263,9 +263,9 @@ std::unique_ptr<Bitmap> DecodeRunLength(std::span<const std::uint8_t> bytes, con
 
 }  // namespace
 
-std::unique_ptr<Bitmap> DecodeBmp(std::span<const std::uint8_t> bytes) {
+std::unique_ptr<Bitmap> DecodeBmp(std::span<const std::uint8_t> bytes, const PixelSizeCheck& wanted) {
   const std::optional<BmpLayout> layout = ReadLayout(bytes);
-  if (!layout) return nullptr;
+  if (!layout || !SizeWanted(wanted, layout->width, layout->height)) return nullptr;
   if (layout->compression == Compression::Rle8 || layout->compression == Compression::Rle4) {
     return DecodeRunLength(bytes, *layout);
   }
