@@ -59,6 +59,18 @@ std::function<std::vector<std::uint8_t>()> Progressive(ProgressiveJpeg p) {
   return [p] { return test::ProgressiveJpegFile(p); };
 }
 
+// An enhanced metafile of no drawing whose frame is himetricWidth wide and
+// about a pixel high.
+std::vector<std::uint8_t> EmptyEmf(std::uint32_t himetricWidth) {
+  std::vector<std::uint8_t> out;
+  test::EmfRecord(out, 1, {0, 0, himetricWidth / 100, 0, 0, 0, himetricWidth, 27, 0x464D4520, 0x10000, 0, 2, 1, 0,
+                           0, 0, 1000, 1000, 1000, 1000});
+  test::EmfRecord(out, 14, {0, 16, 20});  // EOF
+  const auto size = static_cast<std::uint32_t>(out.size());
+  for (int i = 0; i < 4; ++i) out[48 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+  return out;
+}
+
 constexpr std::uint32_t kPage = test::jpeg_bombs::kPage;
 // The widest and tallest picture that an image can be made of: one pixel more
 // does not fit the picture's size in HIMETRIC units.
@@ -118,6 +130,10 @@ std::vector<BombCase> Cases() {
                      [edge] { return test::BaselineGreyJpeg(8, static_cast<std::uint32_t>(edge)); }, Cut::None,
                      expected * 8, expected * edge});
   }
+  // A frame of 1491308 HIMETRIC units is 56364 pixels; one unit more does
+  // not fit the conversion.
+  cases.push_back({"emf_widest", [] { return EmptyEmf(1491308); }, Cut::None, kWidest, 1});
+  cases.push_back({"emf_one_unit_wider", [] { return EmptyEmf(1491309); }, Cut::None, 0, 0});
   return cases;
 }
 
