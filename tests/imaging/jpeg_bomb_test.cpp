@@ -154,16 +154,17 @@ TEST(JpegBoundTest, LargestPicturesDecode) {
   EXPECT_EQ(progressive->Width(), static_cast<std::int32_t>(kPage));
 }
 
-// What decides is the blocks all scans visit, not the count of scans: the
-// same 20 scans are too many over the largest grey picture, and fine over a
-// quarter of it.
+// What decides is the blocks all scans visit, not the count of scans: 21
+// scans are too many over the largest grey picture, and 80 are fine over a
+// quarter of it, right up to the bound.
 TEST(JpegBoundTest, ScanWorkCountsBlocks) {
   const auto scans = [](std::uint32_t pixels, std::uint32_t acScans) {
     return test::ProgressiveJpegFile({pixels, pixels, JpegColours::Grey, JpegCoding::Arithmetic, true, acScans});
   };
-  EXPECT_NE(gdi::DecodeJpeg(scans(kPage, 19)), nullptr);
+  static_assert(80 * (kPage / 16) * (kPage / 16) == gdi::kMaxJpegScanBlocks);
   EXPECT_EQ(gdi::DecodeJpeg(scans(kPage, 20)), nullptr);
-  EXPECT_NE(gdi::DecodeJpeg(scans(kPage / 2, 60)), nullptr);
+  EXPECT_NE(gdi::DecodeJpeg(scans(kPage / 2, 79)), nullptr);
+  EXPECT_EQ(gdi::DecodeJpeg(scans(kPage / 2, 80)), nullptr);
 }
 
 // The run-length decoder gives every pixel of its runs, of both depths and
