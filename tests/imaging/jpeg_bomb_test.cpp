@@ -96,7 +96,7 @@ std::vector<BombCase> Cases() {
       // Small files of the same builds load.
       {"cmyk_4_scans_small", Progressive({64, 48, JpegColours::Cmyk, JpegCoding::Huffman, false, 4}), Cut::None, 64, 48},
       {"ycck_4_scans_small", Progressive({64, 48, JpegColours::Ycck, JpegCoding::Huffman, false, 4}), Cut::None, 64, 48},
-      {"ycbcr_444_small", Progressive({64, 48, JpegColours::YCbCr444, JpegCoding::Huffman, true, 9}), Cut::None, 64, 48},
+      {"ycbcr_444_small", Progressive({64, 48, JpegColours::YCbCr, JpegCoding::Huffman, true, 9}), Cut::None, 64, 48},
       {"grey_100_scans_small", Progressive({64, 48, JpegColours::Grey, JpegCoding::Huffman, true, 99}), Cut::None, 64, 48},
       {"arithmetic_grey_small", Progressive({64, 48, JpegColours::Grey, JpegCoding::Arithmetic, true, 98}), Cut::None,
        64, 48},
@@ -140,18 +140,19 @@ std::vector<BombCase> Cases() {
 INSTANTIATE_TEST_SUITE_P(Files, JpegBombTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<BombCase>& info) { return info.param.name; });
 
-// The largest pictures still decode: a baseline JPEG and a progressive one of
-// normal scans at the pixel bound, and a four-component progressive one as
-// large as its coefficients allow.
+// The largest pictures still decode: a baseline JPEG at the pixel bound, and
+// progressive YCbCr ones of normal scans there with their colours
+// subsampled, 4:2:2 being the most coefficients that fit beside the picture.
 TEST(JpegBoundTest, LargestPicturesDecode) {
-  const auto baseline = gdi::DecodeJpeg(test::BaselineGreyJpeg(kPage, kPage));
-  ASSERT_NE(baseline, nullptr);
-  EXPECT_EQ(baseline->Width(), static_cast<std::int32_t>(kPage));
-  EXPECT_EQ(baseline->Height(), static_cast<std::int32_t>(kPage));
-  const auto progressive = gdi::DecodeJpeg(
-      test::ProgressiveJpegFile({kPage, kPage, JpegColours::Grey, JpegCoding::Huffman, true, 9}));
-  ASSERT_NE(progressive, nullptr);
-  EXPECT_EQ(progressive->Width(), static_cast<std::int32_t>(kPage));
+  for (const auto& bytes :
+       {test::BaselineGreyJpeg(kPage, kPage),
+        test::ProgressiveJpegFile({kPage, kPage, JpegColours::YCbCr, JpegCoding::Huffman, true, 9, 0x21}),
+        test::ProgressiveJpegFile({kPage, kPage, JpegColours::YCbCr, JpegCoding::Huffman, true, 9, 0x22})}) {
+    const auto bitmap = gdi::DecodeJpeg(bytes);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->Width(), static_cast<std::int32_t>(kPage));
+    EXPECT_EQ(bitmap->Height(), static_cast<std::int32_t>(kPage));
+  }
 }
 
 // What decides is the blocks all scans visit, not the count of scans: 21

@@ -16,7 +16,7 @@ namespace wl::test {
 
 enum class JpegColours {
   Grey,
-  YCbCr444,  // three components, none subsampled
+  YCbCr,     // three components, the first one sampled as ProgressiveJpeg says
   Cmyk,      // four components, Adobe marker without colour transform
   Ycck,      // four components, Adobe marker with the YCCK transform
 };
@@ -30,6 +30,9 @@ struct ProgressiveJpeg {
   JpegCoding coding = JpegCoding::Huffman;
   bool dcScan = true;       // a first DC scan over every component
   std::uint32_t acScans = 0;  // AC scans over coefficients 1 to 63, one component each in turn
+  // Sampling factors of the first component (horizontal x 16 + vertical),
+  // the others being 1 x 1: 0x21 for 4:2:2 and 0x22 for 4:2:0 YCbCr.
+  std::uint8_t firstSampling = 0x11;
 };
 
 namespace bombs {
@@ -37,7 +40,7 @@ namespace bombs {
 inline std::uint32_t ComponentsOf(JpegColours colours) {
   switch (colours) {
     case JpegColours::Grey: return 1;
-    case JpegColours::YCbCr444: return 3;
+    case JpegColours::YCbCr: return 3;
     case JpegColours::Cmyk:
     case JpegColours::Ycck: return 4;
   }
@@ -63,16 +66,19 @@ inline std::vector<std::uint8_t> JpegStart(JpegColours colours) {
   return out;
 }
 
-// A frame header of the given type, every component unsubsampled on table 0.
+// A frame header of the given type, every component on table 0 and every
+// one but the first unsubsampled.
 inline void JpegFrame(std::vector<std::uint8_t>& out, std::uint8_t type, std::uint32_t width, std::uint32_t height,
-                      std::uint32_t components) {
+                      std::uint32_t components, std::uint8_t firstSampling = 0x11) {
   out.insert(out.end(), {0xFF, type});
   Put16BigEndian(out, 8 + 3 * components);
   out.push_back(8);
   Put16BigEndian(out, height);
   Put16BigEndian(out, width);
   out.push_back(static_cast<std::uint8_t>(components));
-  for (std::uint32_t c = 1; c <= components; ++c) out.insert(out.end(), {static_cast<std::uint8_t>(c), 0x11, 0});
+  for (std::uint32_t c = 1; c <= components; ++c) {
+    out.insert(out.end(), {static_cast<std::uint8_t>(c), c == 1 ? firstSampling : std::uint8_t{0x11}, 0});
+  }
 }
 
 // A scan header over components first .. first + count - 1 (ids from 1).
@@ -96,23 +102,31 @@ inline std::vector<std::uint8_t> ProgressiveJpegFile(const ProgressiveJpeg& p) {
   const std::uint32_t components = ComponentsOf(p.colours);
   const bool arithmetic = p.coding == JpegCoding::Arithmetic;
   std::vector<std::uint8_t> out = JpegStart(p.colours);
-  JpegFrame(out, arithmetic ? 0xCA : 0xC2, p.width, p.height, components);
+  const std::uint8_t sampling = components == 1 ? std::uint8_t{0x11} : p.firstSampling;
+  JpegFrame(out, arithmetic ? 0xCA : 0xC2, p.width, p.height, components, sampling);
   if (!arithmetic) {
     JpegOneSymbolTable(out, 0x00, 0x00);  // DC: difference category 0
     JpegOneSymbolTable(out, 0x10, 0xE0);  // AC: EOB14, a run of 2^14 + 14 bits
   }
-  const std::uint64_t blocks = BlocksOf(p.width, p.height);
+  // The other components have a block for each MCU of the interleaved scan,
+  // the first one as many as its sampling factors.
+  const std::uint32_t across = sampling >> 4, down = sampling & 0x0F;
+  const std::uint64_t mcus = BlocksOf((p.width + across - 1) / across, (p.height + down - 1) / down);
+  const auto blocksOf = [&](std::uint32_t component) { return component == 1 ? BlocksOf(p.width, p.height) : mcus; };
   if (p.dcScan) {
     JpegScanOf(out, 1, components, 0, 0);
     JpegBits dc;
-    for (std::uint64_t b = 0; !arithmetic && b < blocks * components; ++b) dc.Put(0, 1);
+    const std::uint64_t bits = mcus * (across * down + components - 1);
+    for (std::uint64_t b = 0; !arithmetic && b < bits; ++b) dc.Put(0, 1);
     dc.Finish(out);
   }
   constexpr std::uint32_t kLongestRun = 32767;
   for (std::uint32_t s = 0; s < p.acScans; ++s) {
-    JpegScanOf(out, 1 + s % components, 1, 1, 63);
+    const std::uint32_t component = 1 + s % components;
+    JpegScanOf(out, component, 1, 1, 63);
     JpegBits ac;
-    for (std::uint64_t left = arithmetic ? 0 : blocks; left > 0; left -= std::min<std::uint64_t>(left, kLongestRun)) {
+    for (std::uint64_t left = arithmetic ? 0 : blocksOf(component); left > 0;
+         left -= std::min<std::uint64_t>(left, kLongestRun)) {
       ac.Put(0, 1);
       ac.Put(kLongestRun - (1u << 14), 14);
     }
@@ -192,7 +206,7 @@ inline std::vector<std::uint8_t> FourScans(JpegColours colours) {
   return ProgressiveJpegFile({kPage, kPage, colours, JpegCoding::Huffman, false, 4});
 }
 inline std::vector<std::uint8_t> YCbCr444() {
-  return ProgressiveJpegFile({kPage, kPage, JpegColours::YCbCr444, JpegCoding::Huffman, true, 9});
+  return ProgressiveJpegFile({kPage, kPage, JpegColours::YCbCr, JpegCoding::Huffman, true, 9});
 }
 inline std::vector<std::uint8_t> GreyHundredScans() {
   return ProgressiveJpegFile({kPage, kPage, JpegColours::Grey, JpegCoding::Huffman, true, 99});
