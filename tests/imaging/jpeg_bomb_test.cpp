@@ -8,12 +8,14 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/c_bitmap32.h"
 #include "imaging/c_bmp_parser.h"
 #include "platform/picture/bmp_picture.h"
 #include "platform/picture/jpeg_picture.h"
+#include "platform/picture/picture.h"
 #include "support/jpeg_bombs.h"
 #include "support/metafile_records.h"
 
@@ -139,6 +141,45 @@ std::vector<BombCase> Cases() {
 
 INSTANTIATE_TEST_SUITE_P(Files, JpegBombTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<BombCase>& info) { return info.param.name; });
+
+// The loader asks the size check with the very size that the picture would
+// report, and a refusal gives no picture: so the conversion's own size rule,
+// asked early, refuses exactly what it refused after decoding.
+TEST(PictureSizeCheckTest, AskedWithTheSizeThePictureReports) {
+  struct File {
+    std::vector<std::uint8_t> bytes;
+    std::int32_t himetricWidth;
+    std::int32_t himetricHeight;
+  };
+  // Damaged past its header: a first run one pixel wider than the rows. Only
+  // a check made before decoding is asked about it.
+  std::vector<std::uint8_t> damaged = test::RleSkipsBmp(3, 6000);
+  damaged[damaged[10] | (damaged[11] << 8)] = 4;
+  ASSERT_EQ(gdi::DecodeBmp(damaged), nullptr);
+  const File files[] = {
+      {test::jpeg_bombs::TallRle8(), ole::PixelsToHimetric(1), ole::PixelsToHimetric(67108864)},
+      {damaged, ole::PixelsToHimetric(3), ole::PixelsToHimetric(6000)},
+      {test::RlePageBmp(300, 200, 4), ole::PixelsToHimetric(300), ole::PixelsToHimetric(200)},
+      {test::BaselineGreyJpeg(65000, 1024), ole::PixelsToHimetric(65000), ole::PixelsToHimetric(1024)},
+      {test::BaselineGreyJpeg(650, 10), ole::PixelsToHimetric(650), ole::PixelsToHimetric(10)},
+      {EmptyEmf(1491309), 1491309, 27},
+  };
+  for (const File& file : files) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> asked;
+    const auto refuse = [&asked](std::int32_t w, std::int32_t h) {
+      asked.emplace_back(w, h);
+      return false;
+    };
+    EXPECT_EQ(ole::LoadPictureFromBytes(file.bytes, refuse), nullptr);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::make_pair(file.himetricWidth, file.himetricHeight));
+  }
+  const auto picture = ole::LoadPictureFromBytes(test::BaselineGreyJpeg(650, 10), [](std::int32_t, std::int32_t) {
+    return true;
+  });
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Width(), ole::PixelsToHimetric(650));
+}
 
 // The largest pictures still decode: a baseline JPEG at the pixel bound, and
 // progressive YCbCr ones of normal scans there with their colours
