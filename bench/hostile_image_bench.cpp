@@ -2,7 +2,9 @@
 // decode_image (by name and from a byte array, on every PNG route) and of
 // render_button --icon for each kind of small file that asks for a great deal
 // of work: PNG pixel and zeros bombs, metafile fill bombs, metafile bitmap
-// and object bombs, progressive JPEG scan bombs, and truncations of them.
+// and object bombs, progressive JPEG scan and coefficient-memory bombs,
+// pictures too wide or tall to keep, run-length BMPs at the pixel bound, and
+// truncations of them.
 //
 // Each run is one child process; its peak resident memory comes from wait4.
 // A child that runs longer than kTimeout is killed and reported as an error.
@@ -23,6 +25,7 @@
 
 #include "child_process.h"
 #include "support/object_bombs.h"
+#include "support/jpeg_bombs.h"
 #include "support/picture_bombs.h"
 #include "support/png_bombs.h"
 
@@ -96,6 +99,21 @@ std::vector<Input> Inputs() {
   }
   // Pattern fills over the largest picture.
   inputs.push_back({"emf-pattern-fills-20000", "emf", ObjectBombFile(ObjectBomb::EmfPatternFills, 8192, 8, 20000)});
+  using namespace jpeg_bombs;
+  for (Input& input : std::vector<Input>{
+           {"jpeg-cmyk-4-scans", "jpg", FourScans(JpegColours::Cmyk)},
+           {"jpeg-ycck-4-scans", "jpg", FourScans(JpegColours::Ycck)},
+           {"jpeg-ycbcr-444-progressive", "jpg", YCbCr444()},
+           {"jpeg-grey-100-scans", "jpg", GreyHundredScans()},
+           {"jpeg-arithmetic-grey-99-scans", "jpg", Arithmetic(JpegColours::Grey)},
+           {"jpeg-arithmetic-cmyk-99-scans", "jpg", Arithmetic(JpegColours::Cmyk)},
+           {"jpeg-65000-wide", "jpg", WideBaseline()},
+           {"bmp-rle8-1x67108864", "bmp", TallRle8()},
+           {"bmp-rle4-8192", "bmp", PageRle4()},
+           {"bmp-rle8-8192", "bmp", PageRle8()}}) {
+    inputs.push_back({input.name + "-cut", input.extension, Halved(input.bytes)});
+    inputs.push_back(std::move(input));
+  }
   return inputs;
 }
 
@@ -121,7 +139,8 @@ std::vector<Route> Routes() {
 struct Run {
   double seconds = 0;
   double peakMiB = 0;
-  int exitCode = -1;  // -1 when killed
+  double cpuSeconds = 0;  // user and system
+  int exitCode = -1;      // -1 when killed
 };
 
 std::vector<std::string> CurrentEnvironment() {
@@ -149,6 +168,8 @@ std::optional<Run> RunChild(const std::vector<std::string>& argv) {
   Run run;
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
@@ -160,6 +181,7 @@ void Measure(benchmark::State& state, const std::string& file, const std::string
     if (a == "OUT") a = out;
   }
   double peak = 0;
+  double cpu = 0;
   int exitCode = 0;
   for (auto _ : state) {
     const std::optional<Run> run = RunChild(argv);
@@ -173,9 +195,11 @@ void Measure(benchmark::State& state, const std::string& file, const std::string
     }
     state.SetIterationTime(run->seconds);
     peak = std::max(peak, run->peakMiB);
+    cpu = std::max(cpu, run->cpuSeconds);
     exitCode = run->exitCode;
   }
   state.counters["peak_MiB"] = peak;
+  state.counters["cpu_s"] = cpu;
   state.counters["exit_code"] = exitCode;  // decode_image: 0 an image, 1 none
 }
 

@@ -192,24 +192,36 @@ bool cBMPparser::LoadStream(std::span<const std::uint8_t> inStream, cBitmap32& c
     }
   }
   if (cHost.Handle() != nullptr) return false;
-  const auto picture = mdlGDI::PictureFromBytes(inStream, streamOffset, streamLength);
+  // A picture that cannot become an image is refused before it is decoded.
+  const auto picture = mdlGDI::PictureFromBytes(inStream, streamOffset, streamLength,
+                                                [](std::int32_t width, std::int32_t height) {
+                                                  return ImageSizeFor(width, height).has_value();
+                                                });
   if (picture == nullptr) return false;
   return ConvertstdPicTo32bpp(picture.get(), cHost, bitCount);
 }
 
+std::optional<gdi::Point> cBMPparser::ImageSizeFor(std::int32_t himetricWidth, std::int32_t himetricHeight) {
+  const auto w = HimetricToPixels(himetricWidth, true);
+  const auto h = HimetricToPixels(himetricHeight, false);
+  if (!w || !h || *w < 1 || *h < 1 || std::int64_t{*w} * *h > ole::kMaxPicturePixels) return std::nullopt;
+  return gdi::Point{*w, *h};
+}
+
 bool cBMPparser::ConvertstdPicTo32bpp(const ole::Picture* stdPic, cBitmap32& cHost, std::int16_t bitCount) {
   if (stdPic == nullptr || stdPic->Type() == ole::PictureType::None) return false;
-  const auto w = HimetricToPixels(stdPic->Width(), true);
-  const auto h = HimetricToPixels(stdPic->Height(), false);
-  if (!w || !h || *w < 1 || *h < 1 || std::int64_t{*w} * *h > ole::kMaxPicturePixels) return false;
-  if (!cHost.InitializeDIB(*w, *h)) return false;
+  const std::optional<gdi::Point> size = ImageSizeFor(stdPic->Width(), stdPic->Height());
+  if (!size) return false;
+  const std::int32_t w = size->x;
+  const std::int32_t h = size->y;
+  if (!cHost.InitializeDIB(w, h)) return false;
 
   const bool metafile =
       stdPic->Type() == ole::PictureType::Metafile || stdPic->Type() == ole::PictureType::EnhMetafile;
   const std::span<std::uint8_t> pixels = cHost.Pixels();
   if (metafile) std::memset(pixels.data(), kUnpainted, pixels.size());
   gdi::DeviceContext* dc = cHost.LoadDIBinDC(true);
-  stdPic->Render(dc, 0, 0, *w, *h, 0, stdPic->Height(), stdPic->Width(), -stdPic->Height(), nullptr);
+  stdPic->Render(dc, 0, 0, w, h, 0, stdPic->Height(), stdPic->Width(), -stdPic->Height(), nullptr);
   cHost.LoadDIBinDC(false);
 
   AlphaOutcome outcome;

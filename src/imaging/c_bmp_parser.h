@@ -27,6 +27,9 @@ class cBMPparser {
   };
   // nullopt when value x 1440 does not fit 32 bits.
   static std::optional<std::int32_t> HimetricToPixels(std::int32_t value, bool horizontal);
+  // The image's size for a picture of this size in HIMETRIC units; nullopt
+  // when the picture cannot become an image.
+  static std::optional<gdi::Point> ImageSizeFor(std::int32_t himetricWidth, std::int32_t himetricHeight);
   // Scans rows of width x 4 bytes in memory order; with premultiply, straight
   // alpha is premultiplied in place.
   static AlphaOutcome AnalyzeAlpha(std::span<std::uint8_t> pixels, std::int32_t width, std::int32_t height,

@@ -19,7 +19,7 @@ std::optional<std::int32_t> RowBytesAligned(std::uint8_t bitCount, std::int32_t 
 }
 
 std::unique_ptr<ole::Picture> PictureFromBytes(std::span<const std::uint8_t> bytes, std::int32_t first,
-                                               std::int32_t length) {
+                                               std::int32_t length, const ole::PictureSizeCheck& wanted) {
   if (first < 0 || length < 0 || static_cast<std::size_t>(first) > bytes.size() ||
       static_cast<std::size_t>(length) > bytes.size() - static_cast<std::size_t>(first)) {
     return nullptr;
@@ -32,7 +32,7 @@ std::unique_ptr<ole::Picture> PictureFromBytes(std::span<const std::uint8_t> byt
   mem::GlobalUnlock(block.get());
   auto stream = mem::CreateStreamOnHGlobal(std::move(block));
   if (stream == nullptr) return nullptr;
-  return ole::OleLoadPicture(stream.get(), 0, false);
+  return ole::OleLoadPicture(stream.get(), 0, false, wanted);
 }
 
 std::int32_t SwapByteOrder32(std::int32_t value) {

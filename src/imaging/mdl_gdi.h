@@ -21,10 +21,10 @@ bool IsArrayUnset(const Array& array) {
 std::optional<std::int32_t> RowBytesAligned(std::uint8_t bitCount, std::int32_t width);
 
 // The platform's picture loader over length bytes of bytes from index first.
-// nullptr when the range does not lie inside bytes or the loader cannot
-// decode the data.
+// nullptr when the range does not lie inside bytes, the loader cannot decode
+// the data, or wanted refuses the picture's size.
 std::unique_ptr<ole::Picture> PictureFromBytes(std::span<const std::uint8_t> bytes, std::int32_t first,
-                                               std::int32_t length);
+                                               std::int32_t length, const ole::PictureSizeCheck& wanted = {});
 
 // The four bytes of value in reverse order: a big-endian field in host order.
 std::int32_t SwapByteOrder32(std::int32_t value);

@@ -61,11 +61,26 @@ Kernel KernelFor(StretchMode mode, bool shrinking) {
   return Kernel::Nearest;
 }
 
+// Whether the columns sample one source column each, one after another, as
+// a copy at the same size does.
+bool OneToOne(const AxisMap& xs) {
+  for (std::size_t i = 0; i < xs.first.size(); ++i) {
+    if (xs.first[i] != xs.first[0] + static_cast<std::int32_t>(i) || xs.last[i] != xs.first[i] + 1) return false;
+  }
+  return !xs.first.empty();
+}
+
 void CopyNearest(Bitmap& target, BlitSource& source, const AxisMap& xs, const AxisMap& ys) {
+  const bool rowCopies = OneToOne(xs);
   for (std::size_t j = 0; j < ys.first.size(); ++j) {
     if (ys.first[j] >= ys.last[j]) continue;
-    const std::uint32_t* row = source.Row(ys.first[j]);
     std::uint8_t* out = target.Row(static_cast<std::int32_t>(ys.begin + std::int64_t(j))).data() + xs.begin * 4;
+    if (rowCopies) {
+      const std::uint8_t* from = source.RowBytes(ys.first[j]) + static_cast<std::size_t>(xs.first[0]) * 4;
+      raster::CopyWords(out, from, xs.first.size());
+      continue;
+    }
+    const std::uint32_t* row = source.Row(ys.first[j]);
     for (std::size_t i = 0; i < xs.first.size(); ++i) {
       if (xs.first[i] < xs.last[i]) raster::StoreWord(out + i * 4, row[xs.first[i]]);
     }

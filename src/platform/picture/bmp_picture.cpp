@@ -1,11 +1,14 @@
 #include "platform/picture/bmp_picture.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/raster.h"
 #include "platform/picture/picture.h"
 
 namespace wl::gdi {
@@ -186,23 +189,41 @@ std::unique_ptr<Bitmap> DecodeUncompressed(std::span<const std::uint8_t> bytes, 
                         kDibRgbColors);
 }
 
-// Expands RLE8 or RLE4 data into 8-bit indexes, bottom row first. Pixels the
-// data skip (deltas, early ends of line or bitmap) stay index 0. Runs that
-// reach past a row's end or moves that leave the image make the data invalid.
+// Expands RLE8 or RLE4 data straight into the words of a 32-bit top-down
+// bitmap, bottom row of the data first: each index becomes its palette
+// entry's colour with a 0 fourth byte, as a bitmap created from 8-bit
+// indexes would hold it. Pixels the data skip (deltas, early ends of line or
+// bitmap) hold index 0. Runs that reach past a row's end or moves that leave
+// the image make the data invalid. The data only ever move forward, so the
+// skipped pixels are filled as the runs pass them and every pixel is written
+// once.
 class RleExpander {
  public:
-  RleExpander(const BmpLayout& layout, std::vector<std::uint8_t>& out)
-      : width_(layout.width), height_(layout.height), stride_(static_cast<std::size_t>(RowBytes(8, layout.width))),
-        nibbles_(layout.compression == Compression::Rle4), out_(out) {}
+  RleExpander(const BmpLayout& layout, Bitmap& bitmap)
+      : width_(layout.width), height_(layout.height), nibbles_(layout.compression == Compression::Rle4),
+        bitmap_(bitmap) {
+    const BitmapInfo info = InfoFor(layout, 8, Compression::Rgb);
+    for (std::size_t i = 0; i < colours_.size(); ++i) {
+      const RgbQuad& q = info.bmiColors[i];
+      colours_[i] = (std::uint32_t{q.rgbRed} << 16) | (std::uint32_t{q.rgbGreen} << 8) | q.rgbBlue;
+    }
+  }
 
   bool Expand(std::span<const std::uint8_t> data) {
+    if (!ExpandRuns(data)) return false;
+    SkipTo(height_, 0);
+    return true;
+  }
+
+ private:
+  bool ExpandRuns(std::span<const std::uint8_t> data) {
     std::size_t at = 0;
     while (at + 2 <= data.size()) {
       const std::uint8_t count = data[at];
       const std::uint8_t value = data[at + 1];
       at += 2;
       if (count > 0) {
-        if (!Run(count, [&](std::size_t i) { return Nibble(value, i); })) return false;
+        if (!Run(count, value)) return false;
         continue;
       }
       if (value == 0) {
@@ -219,53 +240,100 @@ class RleExpander {
       } else {
         const std::size_t length = nibbles_ ? (std::size_t{value} + 1) / 2 : value;
         if (at + length > data.size()) return false;
-        const std::span<const std::uint8_t> literal = data.subspan(at, length);
-        if (!Run(value, [&](std::size_t i) { return nibbles_ ? Nibble(literal[i / 2], i) : literal[i]; })) return false;
+        if (!Literal(value, data.subspan(at, length))) return false;
         at += (length + 1) & ~std::size_t{1};
       }
     }
     return true;  // data ending without an end-of-bitmap code: the rest stays undefined
   }
 
- private:
-  std::uint8_t Nibble(std::uint8_t byte, std::size_t i) const {
-    if (!nibbles_) return byte;
-    return (i % 2 == 0) ? byte >> 4 : byte & 0x0F;
+  // The first of count pixels at the current position, after the pixels
+  // skipped since the last ones written have been given index 0; nullptr
+  // when the pixels do not fit the row.
+  std::uint8_t* Pixels(std::size_t count) {
+    if (y_ >= height_ || x_ + static_cast<std::int64_t>(count) > width_) return nullptr;
+    SkipTo(y_, x_);
+    std::uint8_t* first = RowOf(y_) + static_cast<std::size_t>(x_) * 4;
+    x_ += static_cast<std::int64_t>(count);
+    written_ = {y_, x_};
+    return first;
   }
 
-  template <class Source>
-  bool Run(std::size_t count, Source source) {
-    if (y_ >= height_ || x_ + static_cast<std::int64_t>(count) > width_) return false;
-    std::uint8_t* row = out_.data() + static_cast<std::size_t>(y_) * stride_;
-    for (std::size_t i = 0; i < count; ++i) row[static_cast<std::size_t>(x_) + i] = source(i);
-    x_ += static_cast<std::int64_t>(count);
+  // Index 0 for every pixel from the last one written up to row y, column x.
+  void SkipTo(std::int64_t y, std::int64_t x) {
+    for (; written_.y < y; ++written_.y, written_.x = 0) {
+      raster::FillWords(RowOf(written_.y) + static_cast<std::size_t>(written_.x) * 4,
+                        static_cast<std::size_t>(width_ - written_.x), colours_[0]);
+    }
+    if (y < height_ && x > written_.x) {
+      raster::FillWords(RowOf(y) + static_cast<std::size_t>(written_.x) * 4, static_cast<std::size_t>(x - written_.x),
+                        colours_[0]);
+    }
+    written_.x = std::max(written_.x, x);
+  }
+
+  // An encoded run: one index, or in RLE4 two indexes in turn.
+  bool Run(std::size_t count, std::uint8_t value) {
+    std::uint8_t* out = Pixels(count);
+    if (out == nullptr) return false;
+    const std::uint32_t first = colours_[nibbles_ ? value >> 4 : value];
+    const std::uint32_t second = colours_[nibbles_ ? value & 0x0F : value];
+    if (first == second) {
+      raster::FillWords(out, count, first);
+      return true;
+    }
+    // Both pixels of each pair in one store (little-endian: first in front).
+    const std::uint64_t pair = first | (std::uint64_t{second} << 32);
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) std::memcpy(out + i * 4, &pair, sizeof pair);
+    if (i < count) raster::StoreWord(out + i * 4, first);
     return true;
   }
 
+  // An absolute run of count indexes, two to a byte in RLE4.
+  bool Literal(std::size_t count, std::span<const std::uint8_t> indexes) {
+    std::uint8_t* out = Pixels(count);
+    if (out == nullptr) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint8_t index = nibbles_ ? (i % 2 == 0 ? indexes[i / 2] >> 4 : indexes[i / 2] & 0x0F) : indexes[i];
+      raster::StoreWord(out + i * 4, colours_[index]);
+    }
+    return true;
+  }
+
+  // Row y of the data, counted from the bottom.
+  std::uint8_t* RowOf(std::int64_t y) { return bitmap_.Row(static_cast<std::int32_t>(height_ - 1 - y)).data(); }
+
+  struct Position {
+    std::int64_t y = 0;
+    std::int64_t x = 0;
+  };
+
   std::int64_t width_;
   std::int64_t height_;
-  std::size_t stride_;
   bool nibbles_;
-  std::vector<std::uint8_t>& out_;
+  Bitmap& bitmap_;
+  std::array<std::uint32_t, 256> colours_{};
   std::int64_t x_ = 0;
   std::int64_t y_ = 0;
+  Position written_;  // every pixel before this one has been written
 };
 
 std::unique_ptr<Bitmap> DecodeRunLength(std::span<const std::uint8_t> bytes, const BmpLayout& layout) {
   const std::span<const std::uint8_t> data = bytes.subspan(layout.pixelsAt);
   const std::int64_t pixels = std::int64_t{layout.width} * layout.height;
   if (pixels > std::max(kRleFloorPixels, kRlePixelsPerByte * static_cast<std::int64_t>(data.size()))) return nullptr;
-  std::vector<std::uint8_t> indexes(static_cast<std::size_t>(RowBytes(8, layout.width) * layout.height), 0);
-  if (!RleExpander(layout, indexes).Expand(data)) return nullptr;
-  const BitmapInfo info = InfoFor(layout, 8, Compression::Rgb);
-  return CreateDIBitmap(nullptr, &info.bmiHeader, kCbmInit, indexes, &info, kDibRgbColors);
+  // Every pixel is written by the expander.
+  auto bitmap = Bitmap::Create(layout.width, layout.height, 32, true, false, Bitmap::Contents::Uninitialised);
+  if (bitmap == nullptr || !RleExpander(layout, *bitmap).Expand(data)) return nullptr;
+  return bitmap;
 }
 
 }  // namespace
 
-std::unique_ptr<Bitmap> DecodeBmp(std::span<const std::uint8_t> bytes) {
+std::unique_ptr<Bitmap> DecodeBmp(std::span<const std::uint8_t> bytes, const PixelSizeCheck& wanted) {
   const std::optional<BmpLayout> layout = ReadLayout(bytes);
-  if (!layout) return nullptr;
+  if (!layout || !SizeWanted(wanted, layout->width, layout->height)) return nullptr;
   if (layout->compression == Compression::Rle8 || layout->compression == Compression::Rle4) {
     return DecodeRunLength(bytes, *layout);
   }

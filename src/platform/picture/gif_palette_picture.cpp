@@ -117,7 +117,7 @@ std::vector<RgbQuad> PaletteOf(const ColorMapObject& map) {
   return palette;
 }
 
-std::unique_ptr<Bitmap> DecodeFirstImage(GifFileType* gif, const MemoryReader& reader) {
+std::unique_ptr<Bitmap> DecodeFirstImage(GifFileType* gif, const MemoryReader& reader, const PixelSizeCheck& wanted) {
   ImageSetting setting;
   if (!PositionAtFirstImage(gif, setting)) return nullptr;
   const GifImageDesc& image = gif->Image;
@@ -125,7 +125,8 @@ std::unique_ptr<Bitmap> DecodeFirstImage(GifFileType* gif, const MemoryReader& r
   if (map == nullptr || map->ColorCount < 1 || map->ColorCount > 256) return nullptr;
   const std::int64_t pixels = std::int64_t{image.Width} * image.Height;
   const auto bytesLeft = static_cast<std::int64_t>(reader.bytes.size() - reader.position);
-  if (image.Width < 1 || image.Height < 1 || pixels > kMaxGifPixels || pixels > bytesLeft * kMaxPixelsPerDataByte) {
+  if (image.Width < 1 || image.Height < 1 || pixels > kMaxGifPixels || pixels > bytesLeft * kMaxPixelsPerDataByte ||
+      !SizeWanted(wanted, image.Width, image.Height)) {
     return nullptr;
   }
   auto bitmap = Bitmap::Create(image.Width, image.Height, 8, false, true);
@@ -143,13 +144,13 @@ std::unique_ptr<Bitmap> DecodeFirstImage(GifFileType* gif, const MemoryReader& r
 
 }  // namespace
 
-std::unique_ptr<Bitmap> DecodeGifToPalette(std::span<const std::uint8_t> bytes) {
+std::unique_ptr<Bitmap> DecodeGifToPalette(std::span<const std::uint8_t> bytes, const PixelSizeCheck& wanted) {
   if (bytes.size() < 13) return nullptr;
   MemoryReader reader{bytes, 0};
   int error = 0;
   GifHandle gif(DGifOpen(&reader, ReadFromMemory, &error));
   if (!gif) return nullptr;
-  return DecodeFirstImage(gif.get(), reader);
+  return DecodeFirstImage(gif.get(), reader, wanted);
 }
 
 }  // namespace wl::gdi

@@ -24,9 +24,26 @@ struct ErrorManager {
 
 void IgnoreMessage(j_common_ptr) {}
 
-// The library reports its progress as it reads each part of a scan.
-void RefuseTooManyScans(j_common_ptr info) {
-  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) info->err->error_exit(info);
+// The scans read so far and the blocks they visit, charged as each scan
+// starts, before its data are decoded.
+struct ScanBudget {
+  jpeg_progress_mgr base{};
+  int chargedScan = 0;
+  std::int64_t blocks = 0;
+};
+
+// The library reports its progress before it reads each row of a scan's
+// blocks; the scan's header has been read by then.
+void ChargeScans(j_common_ptr common) {
+  auto* info = reinterpret_cast<j_decompress_ptr>(common);
+  auto* budget = reinterpret_cast<ScanBudget*>(info->progress);
+  if (info->input_scan_number == budget->chargedScan) return;
+  budget->chargedScan = info->input_scan_number;
+  for (int i = 0; i < info->comps_in_scan; ++i) {
+    const jpeg_component_info& component = *info->cur_comp_info[i];
+    budget->blocks += std::int64_t{component.width_in_blocks} * component.height_in_blocks;
+  }
+  if (info->input_scan_number > kMaxJpegScans || budget->blocks > kMaxJpegScanBlocks) common->err->error_exit(common);
 }
 
 // Rows asked of the library at once.
@@ -115,7 +132,7 @@ class RowBand {
 struct DecodeState {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
-  jpeg_progress_mgr progress{};
+  ScanBudget scans{};
   bool created = false;
   std::unique_ptr<Bitmap> bitmap;
   std::unique_ptr<RowBand> band;
@@ -143,15 +160,15 @@ enum class Samples { Bitmap, Opaque };
 
 // Reads the header and starts decompressing into four bytes a pixel at the
 // reduction the wanted size allows. False for pictures of other colour
-// spaces (CMYK for Opaque) or larger than kMaxJpegPixels. Call only under
-// the caller's setjmp.
+// spaces (CMYK for Opaque), larger than kMaxJpegPixels or of a size that
+// wanted refuses. Call only under the caller's setjmp.
 bool StartDecompress(DecodeState& state, std::span<const std::uint8_t> bytes, std::int32_t minWidth,
-                     std::int32_t minHeight, Samples samples) {
+                     std::int32_t minHeight, Samples samples, const PixelSizeCheck& wanted) {
   jpeg_decompress_struct& info = state.info;
   jpeg_create_decompress(&info);
   state.created = true;
-  state.progress.progress_monitor = RefuseTooManyScans;
-  info.progress = &state.progress;
+  state.scans.base.progress_monitor = ChargeScans;
+  info.progress = &state.scans.base;
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
   const bool cmyk = samples == Samples::Bitmap && IsCmyk(info);
@@ -170,15 +187,23 @@ bool StartDecompress(DecodeState& state, std::span<const std::uint8_t> bytes, st
     info.scale_num = 1;
     info.scale_denom = ReductionFor(info, minWidth, minHeight);
   }
+  jpeg_calc_output_dimensions(&info);
+  if (!SizeWanted(wanted, static_cast<std::int32_t>(info.output_width), static_cast<std::int32_t>(info.output_height))) {
+    return false;
+  }
+  // Without a backing store, the library fails where its whole-picture
+  // buffers would pass this.
+  const std::int64_t pictureBytes = std::int64_t{info.output_width} * info.output_height * 4;
+  info.mem->max_memory_to_use = static_cast<long>(kMaxJpegMemory - pictureBytes);
   jpeg_start_decompress(&info);
   return true;
 }
 
 bool DecodeInto(DecodeState& state, std::span<const std::uint8_t> bytes, std::int32_t minWidth,
-                std::int32_t minHeight) {
+                std::int32_t minHeight, const PixelSizeCheck& wanted) {
   RouteErrorsToJump(state);
   if (setjmp(state.errors.jump) != 0) return false;
-  if (!StartDecompress(state, bytes, minWidth, minHeight, Samples::Bitmap)) return false;
+  if (!StartDecompress(state, bytes, minWidth, minHeight, Samples::Bitmap, wanted)) return false;
 
   jpeg_decompress_struct& info = state.info;
   const bool cmyk = IsCmyk(info);
@@ -215,7 +240,7 @@ bool DecodeOpaqueInto(DecodeState& state, std::span<const std::uint8_t> bytes, s
                       std::int32_t minHeight, const JpegRowsFor& rowsFor, JpegRows& rows) {
   RouteErrorsToJump(state);
   if (setjmp(state.errors.jump) != 0) return false;
-  if (!StartDecompress(state, bytes, minWidth, minHeight, Samples::Opaque)) return false;
+  if (!StartDecompress(state, bytes, minWidth, minHeight, Samples::Opaque, {})) return false;
 
   jpeg_decompress_struct& info = state.info;
   const auto width = static_cast<std::int32_t>(info.output_width);
@@ -244,10 +269,10 @@ bool DecodeJpegOpaque(std::span<const std::uint8_t> bytes, std::int32_t minWidth
 }
 
 std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes, std::int32_t minWidth,
-                                   std::int32_t minHeight) {
+                                   std::int32_t minHeight, const PixelSizeCheck& wanted) {
   if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return nullptr;
   auto state = std::make_unique<DecodeState>();
-  if (!DecodeInto(*state, bytes, minWidth, minHeight)) return nullptr;
+  if (!DecodeInto(*state, bytes, minWidth, minHeight, wanted)) return nullptr;
   return std::move(state->bitmap);
 }
 

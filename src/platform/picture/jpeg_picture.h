@@ -6,6 +6,7 @@
 #include <span>
 
 #include "platform/gdi/bitmap.h"
+#include "platform/picture/pixel_size_check.h"
 
 namespace wl::gdi {
 
@@ -13,15 +14,16 @@ namespace wl::gdi {
 // YCCK converted to RGB, with or without restart markers) into a 32-bit
 // bottom-up DIB section with the fourth byte of every pixel 0, as a picture
 // object's bitmap holds it. Returns nullptr for data that is not such a JPEG,
-// is damaged, is larger than kMaxJpegPixels or has more than kMaxJpegScans
-// scans.
+// is damaged, is larger than kMaxJpegPixels, would need more than
+// kMaxJpegMemory, has more than kMaxJpegScans scans or more than
+// kMaxJpegScanBlocks blocks in all its scans, or whose size wanted refuses.
 //
 // With a wanted size, the picture comes out at the smallest of the format's
 // own reductions (1/2, 1/4, 1/8) that is still at least that wide and high,
 // which is much faster for a picture that is only ever shown smaller; 0 x 0
 // (the default) gives the full size.
 std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes, std::int32_t minWidth = 0,
-                                   std::int32_t minHeight = 0);
+                                   std::int32_t minHeight = 0, const PixelSizeCheck& wanted = {});
 
 // Where DecodeJpegOpaque writes a picture of the given size: its top row and
 // the distance from one row to the next in bytes, each row holding at least
@@ -46,5 +48,16 @@ inline constexpr std::int64_t kMaxJpegPixels = std::int64_t{1} << 26;
 // the format sets no limit to their number: a file of more scans than this
 // is taken for damaged.
 inline constexpr int kMaxJpegScans = 100;
+// Nor to the work of its scans, which is the blocks they visit: as many as
+// 20 scans over every block of the largest grey picture (normal progressive
+// files make about 10 scans over their components). A file whose scans
+// visit more is taken for damaged.
+inline constexpr std::int64_t kMaxJpegScanBlocks = 20 * (kMaxJpegPixels / 64);
+// The decoder's own memory and the decoded picture together. A progressive
+// JPEG keeps the coefficients of every block until its last scan, 128 bytes
+// a block of each component, as much as twice its picture for CMYK: a file
+// that needs more is refused. This is as much as the largest picture and the
+// image it is copied into, and a little for the decoder's rows.
+inline constexpr std::int64_t kMaxJpegMemory = 2 * 4 * kMaxJpegPixels + (std::int64_t{8} << 20);
 
 }  // namespace wl::gdi

@@ -222,21 +222,31 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::initializer_list<std::
 
 }  // namespace
 
-std::unique_ptr<Picture> LoadPictureFromBytes(std::span<const std::uint8_t> bytes) {
-  if (StartsWith(bytes, {'B', 'M'})) return Picture::FromBitmap(gdi::DecodeBmp(bytes));
-  if (StartsWith(bytes, {0xFF, 0xD8})) return Picture::FromBitmap(gdi::DecodeJpeg(bytes));
-  if (StartsWith(bytes, {'G', 'I', 'F', '8'})) return Picture::FromBitmap(gdi::DecodeGifToPalette(bytes));
+std::unique_ptr<Picture> LoadPictureFromBytes(std::span<const std::uint8_t> bytes, const PictureSizeCheck& wanted) {
+  // A bitmap picture reports its pixels' size in HIMETRIC units.
+  gdi::PixelSizeCheck pixelsWanted;
+  if (wanted) {
+    pixelsWanted = [&wanted](std::int32_t width, std::int32_t height) {
+      return wanted(PixelsToHimetric(width), PixelsToHimetric(height));
+    };
+  }
+  if (StartsWith(bytes, {'B', 'M'})) return Picture::FromBitmap(gdi::DecodeBmp(bytes, pixelsWanted));
+  if (StartsWith(bytes, {0xFF, 0xD8})) return Picture::FromBitmap(gdi::DecodeJpeg(bytes, 0, 0, pixelsWanted));
+  if (StartsWith(bytes, {'G', 'I', 'F', '8'})) return Picture::FromBitmap(gdi::DecodeGifToPalette(bytes, pixelsWanted));
   if (StartsWith(bytes, {0, 0, 1, 0}) || StartsWith(bytes, {0, 0, 2, 0})) {
     return Picture::FromIcon(gdi::DecodeIconFile(bytes));
   }
-  return Picture::FromMetafile(gdi::Metafile::Load(bytes));
+  std::unique_ptr<gdi::Metafile> metafile = gdi::Metafile::Load(bytes);
+  if (metafile != nullptr && wanted && !wanted(metafile->HimetricWidth(), metafile->HimetricHeight())) return nullptr;
+  return Picture::FromMetafile(std::move(metafile));
 }
 
-std::unique_ptr<Picture> OleLoadPicture(mem::Stream* stream, std::int32_t size, bool /*runMode*/) {
+std::unique_ptr<Picture> OleLoadPicture(mem::Stream* stream, std::int32_t size, bool /*runMode*/,
+                                        const PictureSizeCheck& wanted) {
   if (stream == nullptr || size < 0) return nullptr;
   std::span<const std::uint8_t> bytes = stream->Remaining();
   if (size > 0) bytes = bytes.first(std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(size)));
-  auto picture = LoadPictureFromBytes(bytes);
+  auto picture = LoadPictureFromBytes(bytes, wanted);
   if (picture != nullptr) stream->Seek(static_cast<std::int64_t>(bytes.size()), mem::SeekOrigin::Current);
   return picture;
 }

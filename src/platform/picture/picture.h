@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <variant>
@@ -88,14 +89,22 @@ std::unique_ptr<Picture> OleCreatePictureIndirect(PictureType type, std::unique_
 // fOwn false: the picture borrows handle, which must outlive it.
 std::unique_ptr<Picture> OleCreatePictureIndirect(PictureType type, gdi::GdiObject* handle);
 
+// Asked with the size in HIMETRIC units that a bitmap or metafile picture
+// will report, as soon as its header tells it and before its pixels are
+// decoded: false gives no picture. An empty check takes every size.
+using PictureSizeCheck = std::function<bool(std::int32_t himetricWidth, std::int32_t himetricHeight)>;
+
 // Loads a picture from the stream's bytes at its position: size bytes, or
 // with size 0 everything to the end. BMP (every variant), JPEG, GIF (as a
 // palette bitmap of its colour indexes), ICO and CUR (type Icon), WMF and
-// EMF. nullptr when the bytes are none of these or are damaged. runMode is
-// accepted for the callers' sake and has no effect.
-std::unique_ptr<Picture> OleLoadPicture(mem::Stream* stream, std::int32_t size, bool runMode);
+// EMF. nullptr when the bytes are none of these, are damaged, or are of a
+// size that wanted refuses. runMode is accepted for the callers' sake and
+// has no effect.
+std::unique_ptr<Picture> OleLoadPicture(mem::Stream* stream, std::int32_t size, bool runMode,
+                                        const PictureSizeCheck& wanted = {});
 
 // The same decoders over a byte range, without a stream.
-std::unique_ptr<Picture> LoadPictureFromBytes(std::span<const std::uint8_t> bytes);
+std::unique_ptr<Picture> LoadPictureFromBytes(std::span<const std::uint8_t> bytes,
+                                              const PictureSizeCheck& wanted = {});
 
 }  // namespace wl::ole
