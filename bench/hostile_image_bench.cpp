@@ -1,8 +1,8 @@
-// Hostile images through the real programs: peak memory and wall time of
+// Hostile images through the real programs: peak memory, wall and CPU time of
 // decode_image (by name and from a byte array, on every PNG route) and of
 // render_button --icon for each kind of small file that asks for a great deal
-// of work: PNG pixel and zeros bombs, metafile fill bombs, progressive JPEG
-// scan bombs, and truncations of them.
+// of work: PNG pixel and zeros bombs, metafile fill bombs, metafile clip and
+// region bombs, progressive JPEG scan bombs, and truncations of them.
 //
 // Each run is one child process; its peak resident memory comes from wait4.
 // A child that runs longer than kTimeout is killed and reported as an error.
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "support/clip_bombs.h"
 #include "support/picture_bombs.h"
 #include "support/png_bombs.h"
 
@@ -77,6 +78,14 @@ std::vector<Input> Inputs() {
     inputs.push_back({name + "-cut", k.extension, Halved(bytes)});
     inputs.push_back({name, k.extension, std::move(bytes)});
   }
+  for (const ClipBombShape& shape : ReportedClipBombs()) {
+    const std::string name = std::string(ClipBombName(shape.kind)) + "-" + std::to_string(shape.pixels) + "-x" +
+                             std::to_string(shape.count) + "-fills-" + std::to_string(shape.fills);
+    const char* extension = IsWindowsMetafile(shape.kind) ? "wmf" : "emf";
+    std::vector<std::uint8_t> bytes = ClipBombFile(shape);
+    inputs.push_back({name + "-cut", extension, Halved(bytes)});
+    inputs.push_back({name, extension, std::move(bytes)});
+  }
   return inputs;
 }
 
@@ -101,6 +110,7 @@ std::vector<Route> Routes() {
 
 struct Run {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system
   double peakMiB = 0;
   int exitCode = -1;  // -1 when killed
 };
@@ -130,6 +140,8 @@ std::optional<Run> RunChild(const std::vector<std::string>& argv) {
   Run run;
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
@@ -141,6 +153,7 @@ void Measure(benchmark::State& state, const std::string& file, const std::string
     if (a == "OUT") a = out;
   }
   double peak = 0;
+  double cpu = 0;
   int exitCode = 0;
   for (auto _ : state) {
     const std::optional<Run> run = RunChild(argv);
@@ -154,9 +167,11 @@ void Measure(benchmark::State& state, const std::string& file, const std::string
     }
     state.SetIterationTime(run->seconds);
     peak = std::max(peak, run->peakMiB);
+    cpu = std::max(cpu, run->cpuSeconds);
     exitCode = run->exitCode;
   }
   state.counters["peak_MiB"] = peak;
+  state.counters["cpu_s"] = cpu;
   state.counters["exit_code"] = exitCode;  // decode_image: 0 an image, 1 none
 }
 
