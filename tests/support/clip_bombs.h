@@ -180,12 +180,17 @@ inline std::vector<std::uint8_t> WmfExcludedBoxes(const ClipBombShape& s, Box (*
   });
 }
 
-// Strip i: column 3i, then row 3i, each XORed into the clip; then pixels
-// set at scattered places.
+// Columns 3i, then rows 3i, for i below count, each set XORed into the
+// clip by one record; then pixels set at scattered places.
 inline std::vector<std::uint8_t> EmfXorStrips(const ClipBombShape& s) {
   return ClipEmf(s.pixels, s.fills, [&](std::vector<std::uint8_t>& out) {
-    for (std::uint32_t i = 0; i < s.count; ++i) EmfSelectClipRegion(out, s.pixels, {{3 * i, 0, 3 * i + 1, s.pixels}}, 3);
-    for (std::uint32_t i = 0; i < s.count; ++i) EmfSelectClipRegion(out, s.pixels, {{0, 3 * i, s.pixels, 3 * i + 1}}, 3);
+    std::vector<Box> columns, rows;
+    for (std::uint32_t i = 0; i < s.count; ++i) {
+      columns.push_back({3 * i, 0, 3 * i + 1, s.pixels});
+      rows.push_back({0, 3 * i, s.pixels, 3 * i + 1});
+    }
+    EmfSelectClipRegion(out, s.pixels, columns, 3);
+    EmfSelectClipRegion(out, s.pixels, rows, 3);
     Lcg random;
     for (std::uint32_t i = 0; i < 2 * s.count; ++i) {
       EmfRecord(out, 15, {random.Next(s.pixels), random.Next(s.pixels), kBombPenColour});  // SETPIXELV
