@@ -24,7 +24,7 @@ class WorkBudget {
   static constexpr std::int64_t kShadedPixelWork = 64;
   static constexpr std::int64_t kRampPixelWork = 6;
   static constexpr std::int64_t kRegionSpanWork = 16;
-  static constexpr std::int64_t kKeptPixelWork = 8;
+  static constexpr std::int64_t kKeptPixelWork = 12;
 
   // The budget of a playback onto dest (target pixels); none when dest is empty.
   explicit WorkBudget(const QRect& dest);
