@@ -460,11 +460,15 @@ void MetafileCanvas::Text(QPointF logical, const QString& text, std::span<const 
   offsets.reserve(static_cast<std::size_t>(text.size()) + 1);
   double x = 0;
   double glyphs = 0;  // the width of every glyph, wherever it goes
+  double widest = 0;
+  double leftmost = 0, rightmost = 0;  // of the pen positions
   for (qsizetype i = 0; i < text.size(); ++i) {
     offsets.push_back(x);
     const double own = metrics.horizontalAdvance(text[i]);
     x += static_cast<std::size_t>(i) < advances.size() ? advances[static_cast<std::size_t>(i)] * scaleX : own;
     glyphs += std::max(own, 1.0);
+    widest = std::max(widest, own);
+    leftmost = std::min(leftmost, x), rightmost = std::max(rightmost, x);
   }
   const double width = x;
   const std::uint32_t horizontal = state_.textAlign & 6;
@@ -476,12 +480,18 @@ void MetafileCanvas::Text(QPointF logical, const QString& text, std::span<const 
   const bool background = state_.opaqueBack && !(rectangle && (options & kOpaque) != 0);
   const std::int64_t glyphWork = WorkBudget::Capped(glyphs * line, text.size() * DestArea());
   if (!Afford(glyphWork + (background ? WorkBudget::Capped(std::abs(width) * line, DestArea()) : 0))) return;
-  // Glyphs may reach anywhere in the clip.
-  Clipped(dest_, [&] {
+  const bool flipped = t.m22() < 0;
+  const double angle = (flipped ? 1 : -1) * state_.font.escapement / 10.0;
+  // Every pen position and a glyph beyond, and room around the line for
+  // slanted glyphs, underline and strike-out.
+  const double room = 2 * line + widest;
+  const QRectF lineBox(shiftX + leftmost - room, shiftY - metrics.ascent() - room, rightmost - leftmost + 2 * room,
+                       line + 2 * room);
+  const QRectF textBox = QTransform::fromTranslate(origin.x(), origin.y()).rotate(angle).mapRect(lineBox);
+  Clipped(Reasonable(textBox) ? textBox.toAlignedRect() : dest_, [&] {
     painter_.save();
     painter_.translate(origin);
-    const bool flipped = t.m22() < 0;
-    painter_.rotate((flipped ? 1 : -1) * state_.font.escapement / 10.0);
+    painter_.rotate(angle);
     painter_.setFont(font);
     if (background) {
       painter_.fillRect(QRectF(shiftX, shiftY - metrics.ascent(), width, metrics.ascent() + metrics.descent()),
@@ -549,7 +559,8 @@ void MetafileCanvas::Blit(const QImage& source, const QRectF& sourceRect, const 
     const auto* sourceRow = usesSource && sy >= 0 && sy < source.height()
                                 ? reinterpret_cast<const QRgb*>(source.constScanLine(sy))
                                 : nullptr;
-    // Rows are painted in bands after they are computed, so this row is still the target's.
+    // Rows go to the scratch image in bands after they are computed, so
+    // this row is still as it was before the call.
     const auto* dest = reinterpret_cast<const QRgb*>(scratch_.constScanLine(visible.y() - dest_.y() + y)) +
                        (visible.x() - dest_.x());
     for (int x = 0; x < visible.width(); ++x) {

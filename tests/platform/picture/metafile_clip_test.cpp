@@ -34,7 +34,8 @@ void Text(std::vector<std::uint8_t>& out, std::uint32_t x, std::uint32_t y, cons
   if (chars % 2 != 0) Put16(out, 0);
 }
 
-// Shapes, a wide pen's outline, text, pixels and a colour ramp over the page.
+// Shapes, a wide pen's outline, level and upright text, pixels and a colour
+// ramp over the page.
 void Drawing(std::vector<std::uint8_t>& out) {
   EmfRecord(out, 38, {3, 0, 7, 0, 0x000000CC});  // CREATEPEN 3: solid, 7 wide
   EmfRecord(out, 37, {3});
@@ -45,6 +46,12 @@ void Drawing(std::vector<std::uint8_t>& out) {
   for (const std::uint32_t w : {0u, 0u, kPage, kPage, 5u}) Put32(out, w);
   for (const std::uint32_t w : {48u, 10u, 80u, 90u, 4u, 35u, 92u, 35u, 16u, 90u}) Put16(out, w);
   Text(out, 10, 14, u"Clip Wg");
+  // Object 3 again: a 16-pixel italic, underlined Arial at 90 degrees (record of 104 bytes).
+  EmfRecord(out, 40, {3});  // DELETEOBJECT
+  EmfRecord(out, 82, {3, 0xFFFFFFF0, 0, 900, 900, 700, 0x00000101, 0, 0x00720041, 0x00610069, 0x0000006C, 0, 0, 0, 0, 0,
+                      0, 0, 0, 0, 0, 0, 0, 0});  // EXTCREATEFONTINDIRECTW
+  EmfRecord(out, 37, {3});
+  Text(out, 80, 94, u"Upright line");
   for (std::uint32_t i = 0; i < 40; ++i) EmfRecord(out, 15, {(i * 37) % kPage, 10 + (i * 11) % 80, 0x0000FF00});
   // GRADIENTFILL: two vertices, one rectangle, vertical
   EmfRecord(out, 118, {0, 84, kPage, kPage, 2, 1, 1, 0, 84, 0xFF000000, 0x0000FF00, kPage, kPage, 0x00FF0000,
