@@ -66,11 +66,11 @@ void CombineSpans(std::span<const Span> a, std::span<const Span> b, BandRegion::
 }
 
 // One polygon, with integer points, whose odd-even fill is that of every
-// subpath of path: each subpath, closed, is reached from the first point and
-// left back to it along the same line, so those lines cancel out.
-QPolygon SubpathsAsOnePolygon(const QPainterPath& path) {
+// subpath: each subpath, closed, is reached from the first point and left
+// back to it along the same line, so those lines cancel out.
+QPolygon SubpathsAsOnePolygon(const QList<QPolygonF>& subpaths) {
   QPolygon polygon;
-  for (const QPolygonF& subpath : path.toSubpathPolygons()) {
+  for (const QPolygonF& subpath : subpaths) {
     const QPolygon points = subpath.toPolygon();
     if (points.isEmpty()) continue;
     if (!polygon.isEmpty()) polygon << polygon.front();
@@ -78,6 +78,35 @@ QPolygon SubpathsAsOnePolygon(const QPainterPath& path) {
     if (points.back() != points.front()) polygon << points.front();
   }
   return polygon;
+}
+
+// The part of a closed polygon on the inner side of one edge of a
+// rectangle (Sutherland and Hodgman); inside(p) tells the side and
+// cross(a, b) where the segment crosses the edge.
+template <class Inside, class Cross>
+QPolygonF CutByEdge(const QPolygonF& polygon, Inside inside, Cross cross) {
+  QPolygonF out;
+  for (qsizetype i = 0; i < polygon.size(); ++i) {
+    const QPointF a = polygon[i];
+    const QPointF b = polygon[(i + 1) % polygon.size()];
+    if (inside(a)) out << a;
+    if (inside(a) != inside(b)) out << cross(a, b);
+  }
+  return out;
+}
+
+// The polygon cut to the rectangle: its odd-even fill within it is kept.
+QPolygonF CutToRect(QPolygonF polygon, const QRectF& r) {
+  const auto atX = [](QPointF a, QPointF b, double x) {
+    return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+  };
+  const auto atY = [](QPointF a, QPointF b, double y) {
+    return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+  };
+  polygon = CutByEdge(polygon, [&](QPointF p) { return p.x() >= r.left(); }, [&](QPointF a, QPointF b) { return atX(a, b, r.left()); });
+  polygon = CutByEdge(polygon, [&](QPointF p) { return p.x() <= r.right(); }, [&](QPointF a, QPointF b) { return atX(a, b, r.right()); });
+  polygon = CutByEdge(polygon, [&](QPointF p) { return p.y() >= r.top(); }, [&](QPointF a, QPointF b) { return atY(a, b, r.top()); });
+  return CutByEdge(polygon, [&](QPointF p) { return p.y() <= r.bottom(); }, [&](QPointF a, QPointF b) { return atY(a, b, r.bottom()); });
 }
 
 }  // namespace
@@ -290,8 +319,14 @@ std::optional<BandRegion> BandRegion::FromRects(std::span<const QRect> rects, Me
   return level.empty() ? BandRegion() : std::move(level.front());
 }
 
-std::optional<BandRegion> BandRegion::FromPath(const QPainterPath& path, Meter& meter) {
-  return FromQRegion(QRegion(SubpathsAsOnePolygon(path), Qt::OddEvenFill), meter);
+std::optional<BandRegion> BandRegion::FromPath(const QPainterPath& path, const QRect& window, int margin,
+                                               Meter& meter) {
+  QList<QPolygonF> subpaths = path.toSubpathPolygons();
+  if (!QRectF(window.adjusted(-margin, -margin, margin, margin)).contains(path.boundingRect())) {
+    const QRectF cut = QRectF(window).adjusted(-2, -2, 2, 2);
+    for (QPolygonF& subpath : subpaths) subpath = CutToRect(subpath, cut);
+  }
+  return FromQRegion(QRegion(SubpathsAsOnePolygon(subpaths), Qt::OddEvenFill), meter);
 }
 
 std::optional<BandRegion> BandRegion::FromQRegion(const QRegion& region, Meter& meter) {

@@ -62,9 +62,12 @@ class BandRegion {
   // The same for the rectangles of a QRegion.
   static std::optional<BandRegion> FromQRegion(const QRegion& region, Meter& meter);
   // The pixels of path's odd-even fill with its points rounded to whole
-  // pixels, all subpaths in one scan conversion; the pixels QRegion gives
-  // each polygon of QPainterPath::toFillPolygons, united.
-  static std::optional<BandRegion> FromPath(const QPainterPath& path, Meter& meter);
+  // pixels, all subpaths in one scan conversion: the pixels QRegion gives
+  // each polygon of QPainterPath::toFillPolygons, united. The scan covers
+  // every row the path does, so a path that reaches more than margin pixels
+  // beyond window is first cut to the window (a few pixels wider); its
+  // edges that cross the window may then land a pixel apart.
+  static std::optional<BandRegion> FromPath(const QPainterPath& path, const QRect& window, int margin, Meter& meter);
   static std::optional<BandRegion> Combine(const BandRegion& a, const BandRegion& b, Op op, Meter& meter);
 
   bool IsEmpty() const { return data_ == nullptr; }

@@ -399,11 +399,13 @@ void MetafileCanvas::DrawPath(bool fill, bool stroke) {
 void MetafileCanvas::ClipToPath(std::uint32_t mode) {
   const QPainterPath path = finishedPath_;
   finishedPath_ = QPainterPath();
-  // Turning the outline into a region takes the work of filling it, and
-  // then that of its spans.
-  if (!Reasonable(path.boundingRect()) || !Afford(budget_.FillWork(path))) return;
+  // Turning the outline into a region takes the work of filling it, with
+  // the rows around the destination that the scan may cover, and then that
+  // of its spans.
+  const int margin = std::max(dest_.width(), dest_.height());
+  if (!Reasonable(path.boundingRect()) || !Afford(budget_.FillWork(path) + budget_.MarginScanWork(path, margin))) return;
   const std::optional<BandRegion> region =
-      Charged([&](BandRegion::Meter& meter) { return BandRegion::FromPath(path, meter); });
+      Charged([&](BandRegion::Meter& meter) { return BandRegion::FromPath(path, dest_, margin, meter); });
   if (region) CombineTargetClip(*region, mode);
 }
 

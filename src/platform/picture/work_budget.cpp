@@ -68,15 +68,24 @@ std::int64_t WorkBudget::AreaWork(const QRectF& box) const {
 }
 
 std::int64_t WorkBudget::EdgeWork(const QPainterPath& path, double reach, int edgeCount) const {
-  const int rows = dest_.height();
+  return EdgeWork(path, reach, edgeCount, dest_.top(), dest_.height());
+}
+
+std::int64_t WorkBudget::MarginScanWork(const QPainterPath& path, int margin) const {
+  if (margin <= 0) return 0;
+  return EdgeWork(path, 0, 1, dest_.top() - margin, margin) + EdgeWork(path, 0, 1, dest_.top() + dest_.height(), margin);
+}
+
+std::int64_t WorkBudget::EdgeWork(const QPainterPath& path, double reach, int edgeCount, int top, int rows) const {
+  if (rows <= 0) return 0;
   const int bandRows = (rows + kEdgeBands - 1) / kEdgeBands;
   const int bands = (rows + bandRows - 1) / bandRows;
   // Edges that start and end in each band, as a difference array: an edge
   // counts in every band it touches.
   std::vector<std::int64_t> change(static_cast<std::size_t>(bands) + 1, 0);
   ForEachEdge(path, true, [&](QPointF from, QPointF to) {
-    const double first = std::min(from.y(), to.y()) - reach - dest_.top();
-    const double last = std::max(from.y(), to.y()) + reach - dest_.top();
+    const double first = std::min(from.y(), to.y()) - reach - top;
+    const double last = std::max(from.y(), to.y()) + reach - top;
     if (!(last >= 0 && first < rows)) return;
     change[static_cast<std::size_t>(std::max(first, 0.0)) / bandRows] += edgeCount;
     change[static_cast<std::size_t>(std::min(last, rows - 1.0)) / bandRows + 1] -= edgeCount;

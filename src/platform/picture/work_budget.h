@@ -44,11 +44,16 @@ class WorkBudget {
   // The work of filling the outline path, and of stroking it with pen.
   std::int64_t FillWork(const QPainterPath& path) const;
   std::int64_t StrokeWork(const QPainterPath& path, const QPen& pen) const;
+  // The work of scan converting path over the margin rows above and below
+  // the destination, as a conversion that is not limited to it does.
+  std::int64_t MarginScanWork(const QPainterPath& path, int margin) const;
 
  private:
   // The work of scan converting the edges of path over the rows of dest,
   // each edge counting edgeCount times and reach rows further up and down.
   std::int64_t EdgeWork(const QPainterPath& path, double reach, int edgeCount) const;
+  // The same over the rows [top, top + rows).
+  std::int64_t EdgeWork(const QPainterPath& path, double reach, int edgeCount, int top, int rows) const;
 
   QRect dest_;
   std::int64_t left_ = 0;

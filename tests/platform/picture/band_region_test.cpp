@@ -172,9 +172,33 @@ TEST(BandRegion, PathGivesThePixelsOfItsFillPolygons) {
       if (i % 2 == 0) path.closeSubpath();
     }
     BandRegion::Meter meter(kPlenty);
-    const std::optional<BandRegion> region = BandRegion::FromPath(path, meter);
+    const std::optional<BandRegion> region = BandRegion::FromPath(path, QRect(0, 0, 40, 40), 40, meter);
     ASSERT_TRUE(region.has_value());
     EXPECT_EQ(PixelsOf(*region), FillPolygonPixels(path)) << "round " << round;
+  }
+}
+
+TEST(BandRegion, PathsReachingFarBeyondTheWindowAreCutToIt) {
+  const QRect window(0, 0, 40, 30);
+  QPainterPath huge;
+  huge.addRect(QRectF(-5e6, -7e6, 1e7, 1.4e7));
+  BandRegion::Meter meter(kPlenty);
+  const std::optional<BandRegion> all = BandRegion::FromPath(huge, window, 40, meter);
+  ASSERT_TRUE(all.has_value());
+  EXPECT_TRUE(all->Bounds().contains(window));
+  EXPECT_EQ(all->SpanCount(), 1u);
+
+  // Rows of a tall, slanted triangle: a span of about the same width on each
+  // row of the window, and only the window's rows scanned.
+  QPainterPath tall;
+  tall.addPolygon(QPolygonF({{10, -8e6}, {12, 8e6}, {30, 8e6}}));
+  const std::optional<BandRegion> sliver = BandRegion::FromPath(tall, window, 40, meter);
+  ASSERT_TRUE(sliver.has_value());
+  EXPECT_LT(meter.Used(), 200);
+  for (int y = 0; y < window.height(); ++y) {
+    EXPECT_TRUE(sliver->Contains(15, y)) << y;
+    EXPECT_FALSE(sliver->Contains(8, y)) << y;
+    EXPECT_FALSE(sliver->Contains(22, y)) << y;
   }
 }
 
