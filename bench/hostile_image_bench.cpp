@@ -1,10 +1,10 @@
-// Hostile images through the real programs: peak memory and wall time of
+// Hostile images through the real programs: peak memory, wall and CPU time of
 // decode_image (by name and from a byte array, on every PNG route) and of
 // render_button --icon for each kind of small file that asks for a great deal
-// of work: PNG pixel and zeros bombs, metafile fill bombs, metafile bitmap
-// and object bombs, progressive JPEG scan and coefficient-memory bombs,
-// pictures too wide or tall to keep, run-length BMPs at the pixel bound, and
-// truncations of them.
+// of work: PNG pixel and zeros bombs, metafile fill bombs, metafile clip and
+// region bombs, metafile bitmap and object bombs, progressive JPEG scan and
+// coefficient-memory bombs, pictures too wide or tall to keep, run-length
+// BMPs at the pixel bound, and truncations of them.
 //
 // Each run is one child process; its peak resident memory comes from wait4.
 // A child that runs longer than kTimeout is killed and reported as an error.
@@ -24,8 +24,9 @@
 #include <vector>
 
 #include "child_process.h"
-#include "support/object_bombs.h"
+#include "support/clip_bombs.h"
 #include "support/jpeg_bombs.h"
+#include "support/object_bombs.h"
 #include "support/picture_bombs.h"
 #include "support/png_bombs.h"
 
@@ -114,6 +115,14 @@ std::vector<Input> Inputs() {
     inputs.push_back({input.name + "-cut", input.extension, Halved(input.bytes)});
     inputs.push_back(std::move(input));
   }
+  for (const ClipBombShape& shape : ReportedClipBombs()) {
+    const std::string name = std::string(ClipBombName(shape.kind)) + "-" + std::to_string(shape.pixels) + "-x" +
+                             std::to_string(shape.count) + "-fills-" + std::to_string(shape.fills);
+    const char* extension = IsWindowsMetafile(shape.kind) ? "wmf" : "emf";
+    std::vector<std::uint8_t> bytes = ClipBombFile(shape);
+    inputs.push_back({name + "-cut", extension, Halved(bytes)});
+    inputs.push_back({name, extension, std::move(bytes)});
+  }
   return inputs;
 }
 
@@ -138,9 +147,9 @@ std::vector<Route> Routes() {
 
 struct Run {
   double seconds = 0;
-  double peakMiB = 0;
   double cpuSeconds = 0;  // user and system
-  int exitCode = -1;      // -1 when killed
+  double peakMiB = 0;
+  int exitCode = -1;  // -1 when killed
 };
 
 std::vector<std::string> CurrentEnvironment() {
@@ -168,7 +177,7 @@ std::optional<Run> RunChild(const std::vector<std::string>& argv) {
   Run run;
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
   run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;

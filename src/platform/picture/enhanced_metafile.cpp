@@ -2,7 +2,6 @@
 
 #include <QPainterPath>
 #include <QPolygonF>
-#include <QRegion>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -201,19 +200,22 @@ std::vector<QPointF> ReadPoints(const MetafileBytes& r, std::size_t offset, std:
   return points;
 }
 
-QRegion ReadRegion(const MetafileBytes& r, std::size_t dataOffset) {
+// The rectangles of region data, in the order the data give them.
+std::vector<QRect> ReadRegion(const MetafileBytes& r, std::size_t dataOffset) {
   const std::uint32_t count = r.U32(dataOffset + 8);
-  QRegion region;
   std::vector<QRect> rects;
   // A record without region data still names a count; rectangles past the
   // record's end read as empty ones, so the reading stops there.
   for (std::uint32_t i = 0; i < count && dataOffset + 32 + std::size_t{i} * 16 < r.Size(); ++i) {
     const std::size_t at = dataOffset + 32 + std::size_t{i} * 16;
-    const QRect rect(QPoint(r.S32(at), r.S32(at + 4)), QPoint(r.S32(at + 8) - 1, r.S32(at + 12) - 1));
-    if (rect.isValid()) rects.push_back(rect);
+    const std::int64_t left = r.S32(at), top = r.S32(at + 4), right = r.S32(at + 8), bottom = r.S32(at + 12);
+    // QRect keeps its width and height as ints.
+    if (left < right && top < bottom && right - left <= INT32_MAX && bottom - top <= INT32_MAX) {
+      rects.emplace_back(QPoint(static_cast<int>(left), static_cast<int>(top)),
+                         QPoint(static_cast<int>(right - 1), static_cast<int>(bottom - 1)));
+    }
   }
-  region.setRects(rects.data(), static_cast<int>(rects.size()));
-  return region;
+  return rects;
 }
 
 QTransform ReadTransform(const MetafileBytes& r, std::size_t offset) {

@@ -10,13 +10,11 @@
 #include "platform/gdi/text_renderer.h"
 #include "platform/picture/metafile_bytes.h"
 #include "platform/picture/metafile_dib_sampler.h"
+#include "platform/picture/outside_clip_pixels.h"
 
 namespace wl::gdi {
 namespace {
 
-// Painted scratch pixels are opaque; the target's other pixels sit in the
-// scratch with this alpha, which no drawing call produces.
-constexpr int kUnpaintedAlpha = 254;
 // Shapes reaching beyond this many pixels are taken for damage and skipped.
 constexpr double kMaxCoordinate = 1 << 24;
 constexpr double kMaxPenWidth = 1 << 16;
@@ -26,27 +24,8 @@ constexpr std::uint32_t kPenNull = 5;
 constexpr std::uint32_t kRop2Nop = 11;
 constexpr std::uint32_t kRop2Black = 1;
 constexpr std::uint32_t kRop2White = 16;
-
-// The playback's budget of work, in painted pixels: this many times the
-// rectangle's area, and never less than kSmallestBudget, so that small
-// pictures of many shapes play in full.
-constexpr std::int64_t kBudgetPerPixel = 32;
-constexpr std::int64_t kSmallestBudget = std::int64_t{1} << 31;
-// Other work, measured against painting a pixel: a pixel of a raster
-// operation, of a colour triangle (each computed on its own) or of a colour
-// ramp, and on each pixel row the square of the edges that cross it (the
-// scan converter keeps a row's crossings sorted by insertion).
-constexpr std::int64_t kRasterOpPixelWork = 16;
-constexpr std::int64_t kShadedPixelWork = 64;
-constexpr std::int64_t kRampPixelWork = 6;
-constexpr double kEdgePairWork = 10;
-// A pixel filled from a pattern brush's bitmap, against one of a colour.
-constexpr std::int64_t kPatternPixelWork = 4;
-// A stroke's outline has edges on both sides of each segment, and its joins
-// and caps add as many again.
-constexpr int kStrokeEdgesPerSegment = 4;
-// Rows are counted in at most this many bands.
-constexpr int kEdgeBands = 1024;
+// The most spans of a clip that the paint engine is handed as its clip.
+constexpr std::size_t kPainterClipSpans = 16;
 // Pixels computed one by one go to the scratch image this many rows at a time.
 constexpr int kComputedRows = 64;
 
@@ -87,30 +66,11 @@ bool Reasonable(const QRectF& r) {
          std::abs(r.top()) < kMaxCoordinate && std::abs(r.bottom()) < kMaxCoordinate;
 }
 
-// A work estimate as a whole number, at most cap (also for NaN).
-std::int64_t CappedWork(double work, std::int64_t cap) {
-  if (!(work < static_cast<double>(cap))) return cap;
-  return work > 0 ? static_cast<std::int64_t>(std::ceil(work)) : 0;
-}
-
-// Calls edge(from, to) for every edge of the path's outline, curves taken by
-// their control points; with closed, also for the edge that closes each
-// subpath.
-template <class Edge>
-void ForEachEdge(const QPainterPath& path, bool closed, Edge edge) {
-  QPointF start, last;
-  for (int i = 0; i < path.elementCount(); ++i) {
-    const QPainterPath::Element e = path.elementAt(i);
-    const QPointF p(e.x, e.y);
-    if (e.isMoveTo()) {
-      if (closed && i > 0) edge(last, start);
-      start = p;
-    } else {
-      edge(last, p);
-    }
-    last = p;
-  }
-  if (closed && path.elementCount() > 0) edge(last, start);
+// The pixels a fill or stroke with pen of path (target pixels) may paint,
+// with room for joins and caps.
+QRect ShapeArea(const QPainterPath& path, const QPen& pen) {
+  const double reach = (pen.style() == Qt::NoPen ? 0 : 3 * pen.widthF()) + 2;
+  return path.boundingRect().adjusted(-reach, -reach, reach, reach).toAlignedRect();
 }
 
 double SafeRatio(double numerator, double denominator) { return denominator == 0 ? 1.0 : numerator / denominator; }
@@ -221,9 +181,8 @@ QPainterPath ArcPath(const QRectF& box, QPointF start, QPointF end, int kind) {
 }
 
 MetafileCanvas::MetafileCanvas(Bitmap& target, const QRect& dest)
-    : target_(target), dest_(dest.intersected(QRect(0, 0, target.Width(), target.Height()))) {
+    : target_(target), dest_(dest.intersected(QRect(0, 0, target.Width(), target.Height()))), budget_(dest_) {
   if (dest_.isEmpty()) return;
-  budget_ = std::max(kSmallestBudget, kBudgetPerPixel * DestArea());
   scratch_ = QImage(dest_.width(), dest_.height(), QImage::Format_ARGB32);
   if (scratch_.isNull()) return;
   for (int y = 0; y < dest_.height(); ++y) {
@@ -314,82 +273,57 @@ QBrush MetafileCanvas::TargetBrush(const MetafileBrush& brush) const {
 }
 
 void MetafileCanvas::PrepareClip() {
-  if (state_.clip) {
-    painter_.setClipRegion(*state_.clip);
-  } else {
+  if (!state_.clip) {
     painter_.setClipping(false);
+  } else if (state_.clip->SpanCount() <= kPainterClipSpans) {
+    if (!state_.clip->SharesDataWith(painterClipSource_)) {
+      painterClipSource_ = *state_.clip;
+      painterClip_ = state_.clip->ToQRegion();
+    }
+    painter_.setClipRegion(painterClip_);
   }
   painter_.setBackgroundMode(state_.opaqueBack ? Qt::OpaqueMode : Qt::TransparentMode);
   painter_.setBackground(ToQColor(state_.backColour));
 }
 
-bool MetafileCanvas::Skips() const { return !painter_.isActive() || spent_ || state_.rop2 == kRop2Nop; }
-
-bool MetafileCanvas::Afford(std::int64_t work) {
-  if (spent_) return false;
-  if (work > budget_) {
-    spent_ = true;
-    return false;
+template <class Draw>
+void MetafileCanvas::Clipped(const QRect& area, Draw draw) {
+  PrepareClip();
+  if (!state_.clip || state_.clip->SpanCount() <= kPainterClipSpans) {
+    draw();
+    return;
   }
-  budget_ -= work;
-  return true;
+  // The engine clips to a rectangle; the pixels outside the clip are put right after.
+  const QRect kept = area.intersected(dest_).intersected(state_.clip->Bounds());
+  if (kept.isEmpty()) return;
+  OutsideClipPixels outside(scratch_, target_, dest_.topLeft(), *state_.clip, kept);
+  if (!Afford(WorkBudget::kKeptPixelWork * outside.Count())) return;
+  outside.Keep();
+  painter_.setClipRect(kept);
+  draw();
+  outside.Restore();
 }
 
-std::int64_t MetafileCanvas::AreaWork(const QRectF& box) const {
-  const QRectF visible = box.normalized().intersected(QRectF(dest_));
-  if (!(visible.width() > 0 && visible.height() > 0)) return 0;
-  return CappedWork(std::ceil(visible.width() + 1) * std::ceil(visible.height() + 1), DestArea());
-}
+bool MetafileCanvas::Skips() const { return !painter_.isActive() || budget_.Spent() || state_.rop2 == kRop2Nop; }
 
-std::int64_t MetafileCanvas::EdgeWork(const QPainterPath& path, double reach, int edgeCount) const {
-  const int rows = dest_.height();
-  const int bandRows = (rows + kEdgeBands - 1) / kEdgeBands;
-  const int bands = (rows + bandRows - 1) / bandRows;
-  // Edges that start and end in each band, as a difference array: an edge
-  // counts in every band it touches.
-  std::vector<std::int64_t> change(static_cast<std::size_t>(bands) + 1, 0);
-  ForEachEdge(path, true, [&](QPointF from, QPointF to) {
-    const double first = std::min(from.y(), to.y()) - reach - dest_.top();
-    const double last = std::max(from.y(), to.y()) + reach - dest_.top();
-    if (!(last >= 0 && first < rows)) return;
-    change[static_cast<std::size_t>(std::max(first, 0.0)) / bandRows] += edgeCount;
-    change[static_cast<std::size_t>(std::min(last, rows - 1.0)) / bandRows + 1] -= edgeCount;
-  });
-  double work = 0;
-  double active = 0;
-  for (int band = 0; band < bands; ++band) {
-    active += static_cast<double>(change[static_cast<std::size_t>(band)]);
-    work += active * active * bandRows;
+bool MetafileCanvas::Afford(std::int64_t work) { return budget_.Afford(work); }
+
+template <class Operation>
+std::optional<BandRegion> MetafileCanvas::Charged(Operation operation) {
+  BandRegion::Meter meter(budget_.Left() / WorkBudget::kRegionSpanWork);
+  std::optional<BandRegion> region = operation(meter);
+  if (!Afford(meter.Used() * WorkBudget::kRegionSpanWork) || !region) {
+    budget_.Spend();
+    return std::nullopt;
   }
-  return CappedWork(kEdgePairWork * work, std::int64_t{1} << 62);
-}
-
-std::int64_t MetafileCanvas::FillWork(const QPainterPath& path) const {
-  return AreaWork(path.boundingRect()) + EdgeWork(path, 0, 1);
+  return region;
 }
 
 std::int64_t MetafileCanvas::BrushFillWork(const QPainterPath& path) const {
   const MetafileBrush& brush = state_.brush;
   const bool pattern = (brush.style == 3 || brush.style == 5) && !brush.pattern.isNull();
-  return FillWork(path) + (pattern ? (kPatternPixelWork - 1) * AreaWork(path.boundingRect()) : 0);
-}
-
-std::int64_t MetafileCanvas::StrokeWork(const QPainterPath& path, const QPen& pen) const {
-  if (pen.style() == Qt::NoPen) return 0;
-  const double width = pen.widthF();
-  if (width == 0) {  // one pixel wide: a pixel along the longer axis of each segment
-    const std::int64_t longest = std::int64_t{dest_.width()} + dest_.height();
-    std::int64_t pixels = 0;
-    ForEachEdge(path, false, [&](QPointF from, QPointF to) {
-      const QPointF d = to - from;
-      pixels += CappedWork(std::max(std::abs(d.x()), std::abs(d.y())), longest) + 1;
-    });
-    return pixels;
-  }
-  // Half the width, and as much again for mitred joins and square caps.
-  const double reach = width;
-  return AreaWork(path.boundingRect().adjusted(-reach, -reach, reach, reach)) +
-         EdgeWork(path, reach, kStrokeEdgesPerSegment);
+  return budget_.FillWork(path) +
+         (pattern ? (WorkBudget::kPatternPixelWork - 1) * budget_.AreaWork(path.boundingRect()) : 0);
 }
 
 void MetafileCanvas::DrawShape(const QPainterPath& logical, bool fill, bool stroke) {
@@ -402,17 +336,13 @@ void MetafileCanvas::DrawShape(const QPainterPath& logical, bool fill, bool stro
   const bool fills = fill && state_.brush.style != 1;
   const bool strokes = stroke && (state_.pen.style & 0xF) != kPenNull;
   const QPen pen = strokes ? TargetPen() : QPen(Qt::NoPen);
-  if (!Afford((fills ? BrushFillWork(target) : 0) + StrokeWork(target, pen))) return;
-  PrepareClip();
+  if (!Afford((fills ? BrushFillWork(target) : 0) + budget_.StrokeWork(target, pen))) return;
   target.setFillRule(state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
-  if (fills) {
-    painter_.fillPath(target, TargetBrush(state_.brush));
-    painted_ = true;
-  }
-  if (strokes) {
-    painter_.strokePath(target, pen);
-    painted_ = true;
-  }
+  Clipped(ShapeArea(target, pen), [&] {
+    if (fills) painter_.fillPath(target, TargetBrush(state_.brush));
+    if (strokes) painter_.strokePath(target, pen);
+  });
+  painted_ = painted_ || fills || strokes;
 }
 
 void MetafileCanvas::MoveTo(QPointF logical) {
@@ -462,8 +392,8 @@ void MetafileCanvas::SetPixel(QPointF logical, Colour colour) {
   if (Skips()) return;
   const QPointF p = LogicalToTarget().map(logical);
   if (!Reasonable(QRectF(p, p)) || !Afford(1)) return;
-  PrepareClip();
-  painter_.fillRect(QRectF(std::floor(p.x()), std::floor(p.y()), 1, 1), ToQColor(colour));
+  const QRectF pixel(std::floor(p.x()), std::floor(p.y()), 1, 1);
+  Clipped(pixel.toRect(), [&] { painter_.fillRect(pixel, ToQColor(colour)); });
   painted_ = true;
 }
 
@@ -494,22 +424,26 @@ void MetafileCanvas::DrawPath(bool fill, bool stroke) {
   const bool fills = fill && state_.brush.style != 1;
   const bool strokes = stroke && (state_.pen.style & 0xF) != kPenNull;
   const QPen pen = strokes ? TargetPen() : QPen(Qt::NoPen);
-  if (!Afford((fills ? BrushFillWork(path) : 0) + StrokeWork(path, pen))) return;
-  PrepareClip();
+  if (!Afford((fills ? BrushFillWork(path) : 0) + budget_.StrokeWork(path, pen))) return;
   path.setFillRule(state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
-  if (fills) painter_.fillPath(path, TargetBrush(state_.brush));
-  if (strokes) painter_.strokePath(path, pen);
+  Clipped(ShapeArea(path, pen), [&] {
+    if (fills) painter_.fillPath(path, TargetBrush(state_.brush));
+    if (strokes) painter_.strokePath(path, pen);
+  });
   painted_ = true;
 }
 
 void MetafileCanvas::ClipToPath(std::uint32_t mode) {
   const QPainterPath path = finishedPath_;
   finishedPath_ = QPainterPath();
-  // Turning the outline into a region takes the work of filling it.
-  if (!Reasonable(path.boundingRect()) || !Afford(FillWork(path))) return;
-  QRegion region;
-  for (const QPolygonF& polygon : path.toFillPolygons()) region += QRegion(polygon.toPolygon(), Qt::OddEvenFill);
-  CombineClip(region, mode | 0x100);
+  // Turning the outline into a region takes the work of filling it, with
+  // the rows around the destination that the scan may cover, and then that
+  // of its spans.
+  const int margin = std::max(dest_.width(), dest_.height());
+  if (!Reasonable(path.boundingRect()) || !Afford(budget_.FillWork(path) + budget_.MarginScanWork(path, margin))) return;
+  const std::optional<BandRegion> region =
+      Charged([&](BandRegion::Meter& meter) { return BandRegion::FromPath(path, dest_, margin, meter); });
+  if (region) CombineTargetClip(*region, mode);
 }
 
 const QFont& MetafileCanvas::TargetFont(double pixels) {
@@ -544,10 +478,12 @@ void MetafileCanvas::Text(QPointF logical, const QString& text, std::span<const 
   const bool updateCp = (state_.textAlign & kUpdateCp) != 0;
   const QPointF origin = t.map(updateCp ? state_.position : logical);
   if (!Reasonable(QRectF(origin, origin))) return;
-  PrepareClip();
   if (rectangle && (options & kOpaque) != 0) {
     const QRectF r = t.mapRect(rectangle->normalized());
-    if (Reasonable(r) && Afford(AreaWork(r))) painter_.fillRect(r, ToQColor(state_.backColour)), painted_ = true;
+    if (Reasonable(r) && Afford(budget_.AreaWork(r))) {
+      Clipped(r.toAlignedRect(), [&] { painter_.fillRect(r, ToQColor(state_.backColour)); });
+      painted_ = true;
+    }
   }
   if (text.isEmpty() || !FontEngineAvailable()) return;
   InstallFontSubstitutions();
@@ -563,11 +499,15 @@ void MetafileCanvas::Text(QPointF logical, const QString& text, std::span<const 
   offsets.reserve(static_cast<std::size_t>(text.size()) + 1);
   double x = 0;
   double glyphs = 0;  // the width of every glyph, wherever it goes
+  double widest = 0;
+  double leftmost = 0, rightmost = 0;  // of the pen positions
   for (qsizetype i = 0; i < text.size(); ++i) {
     offsets.push_back(x);
     const double own = metrics.horizontalAdvance(text[i]);
     x += static_cast<std::size_t>(i) < advances.size() ? advances[static_cast<std::size_t>(i)] * scaleX : own;
     glyphs += std::max(own, 1.0);
+    widest = std::max(widest, own);
+    leftmost = std::min(leftmost, x), rightmost = std::max(rightmost, x);
   }
   const double width = x;
   const std::uint32_t horizontal = state_.textAlign & 6;
@@ -577,30 +517,54 @@ void MetafileCanvas::Text(QPointF logical, const QString& text, std::span<const 
   // The glyphs cover their boxes, the background the line.
   const double line = metrics.ascent() + metrics.descent();
   const bool background = state_.opaqueBack && !(rectangle && (options & kOpaque) != 0);
-  const std::int64_t glyphWork = CappedWork(glyphs * line, text.size() * DestArea());
-  if (!Afford(glyphWork + (background ? CappedWork(std::abs(width) * line, DestArea()) : 0))) return;
-
-  painter_.save();
-  painter_.translate(origin);
+  const std::int64_t glyphWork = WorkBudget::Capped(glyphs * line, text.size() * DestArea());
+  if (!Afford(glyphWork + (background ? WorkBudget::Capped(std::abs(width) * line, DestArea()) : 0))) return;
   const bool flipped = t.m22() < 0;
-  painter_.rotate((flipped ? 1 : -1) * state_.font.escapement / 10.0);
-  painter_.setFont(font);
-  if (background) {
-    painter_.fillRect(QRectF(shiftX, shiftY - metrics.ascent(), width, metrics.ascent() + metrics.descent()),
-                      ToQColor(state_.backColour));
-  }
-  painter_.setPen(ToQColor(state_.textColour));
-  painter_.setBackgroundMode(Qt::TransparentMode);
-  if (advances.empty()) {
-    painter_.drawText(QPointF(shiftX, shiftY), text);
-  } else {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      painter_.drawText(QPointF(shiftX + offsets[static_cast<std::size_t>(i)], shiftY), QString(text[i]));
+  const double angle = (flipped ? 1 : -1) * state_.font.escapement / 10.0;
+  // Every pen position and a glyph beyond, and room around the line for
+  // slanted glyphs, underline and strike-out.
+  const double room = 2 * line + widest;
+  const QRectF lineBox(shiftX + leftmost - room, shiftY - metrics.ascent() - room, rightmost - leftmost + 2 * room,
+                       line + 2 * room);
+  const QRectF textBox = QTransform::fromTranslate(origin.x(), origin.y()).rotate(angle).mapRect(lineBox);
+  Clipped(Reasonable(textBox) ? textBox.toAlignedRect() : dest_, [&] {
+    painter_.save();
+    painter_.translate(origin);
+    painter_.rotate(angle);
+    painter_.setFont(font);
+    if (background) {
+      painter_.fillRect(QRectF(shiftX, shiftY - metrics.ascent(), width, metrics.ascent() + metrics.descent()),
+                        ToQColor(state_.backColour));
     }
-  }
-  painter_.restore();
+    painter_.setPen(ToQColor(state_.textColour));
+    painter_.setBackgroundMode(Qt::TransparentMode);
+    if (advances.empty()) {
+      painter_.drawText(QPointF(shiftX, shiftY), text);
+    } else {
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        painter_.drawText(QPointF(shiftX + offsets[static_cast<std::size_t>(i)], shiftY), QString(text[i]));
+      }
+    }
+    painter_.restore();
+  });
   painted_ = true;
   if (updateCp) state_.position = t.inverted().map(origin + QPointF(width, 0));
+}
+
+template <class Row>
+void MetafileCanvas::PaintRows(const QRect& visible, Row row) {
+  QImage image(visible.width(), std::min(visible.height(), kComputedRows), QImage::Format_ARGB32);
+  if (image.isNull()) return;
+  Clipped(visible, [&] {
+    for (int y = 0; y < visible.height(); ++y) {
+      const int imageRow = y % kComputedRows;
+      row(y, std::span<QRgb>(reinterpret_cast<QRgb*>(image.scanLine(imageRow)), static_cast<std::size_t>(visible.width())));
+      if (imageRow == kComputedRows - 1 || y == visible.height() - 1) {
+        painter_.drawImage(QPoint(visible.x(), visible.y() + y - imageRow), image, QRect(0, 0, visible.width(), imageRow + 1));
+      }
+    }
+  });
+  painted_ = true;
 }
 
 void MetafileCanvas::Blit(const MetafileDib& source, const QRectF& sourceRect, const QRectF& destLogical, std::uint32_t rop) {
@@ -612,7 +576,7 @@ void MetafileCanvas::Blit(const MetafileDib& source, const QRectF& sourceRect, c
   const QRectF span = QRectF(p0, p1).normalized();
   if (!Reasonable(span) || span.width() < 0.5 || span.height() < 0.5) return;
   const QRect visible = span.toAlignedRect().intersected(dest_);
-  if (visible.isEmpty() || !Afford(kRasterOpPixelWork * visible.width() * visible.height())) return;
+  if (visible.isEmpty() || !Afford(WorkBudget::kRasterOpPixelWork * visible.width() * visible.height())) return;
   const bool usesSource = ((code >> 2) & 0x33) != (code & 0x33);
   if (usesSource && source.IsNull()) return;
   // The source column of each visible column and the source row of each
@@ -633,50 +597,27 @@ void MetafileCanvas::Blit(const MetafileDib& source, const QRectF& sourceRect, c
   }
   const auto pattern = static_cast<std::uint32_t>(PixelFromColour(state_.brush.colour));
   constexpr std::uint8_t kSourceCopy = 0xCC;
-  PrepareClip();
-  QImage result(visible.width(), std::min(visible.height(), kComputedRows), QImage::Format_ARGB32);
-  if (result.isNull()) return;
-  for (int y = 0; y < visible.height(); ++y) {
-    const int resultRow = y % kComputedRows;
+  PaintRows(visible, [&](int y, std::span<QRgb> out) {
     const std::int32_t sy = usesSource ? rows[static_cast<std::size_t>(y)] : -1;
     const QRgb* sourceRow = sy >= 0 ? sampled->Row(sy) : nullptr;
+    // Rows go to the scratch image in bands after they are computed, so
+    // this row is still as it was before the call.
     const auto* dest = reinterpret_cast<const QRgb*>(scratch_.constScanLine(visible.y() - dest_.y() + y)) +
                        (visible.x() - dest_.x());
-    auto* out = reinterpret_cast<QRgb*>(result.scanLine(resultRow));
     for (int x = 0; x < visible.width(); ++x) {
       const int sx = sourceRow != nullptr ? columns[static_cast<std::size_t>(x)] : -1;
       const std::uint32_t s = sx >= 0 ? sourceRow[sx] : 0;
       const std::uint32_t word = code == kSourceCopy ? s : TernaryRop(code, pattern, s, dest[x]);
-      out[x] = (word & 0xFFFFFF) | 0xFF000000u;
+      out[static_cast<std::size_t>(x)] = (word & 0xFFFFFF) | 0xFF000000u;
     }
-    // Rows already drawn are not read again, so each band goes out when full.
-    if (resultRow == kComputedRows - 1 || y == visible.height() - 1) {
-      painter_.drawImage(QPoint(visible.x(), visible.y() + y - resultRow), result, QRect(0, 0, visible.width(), resultRow + 1));
-    }
-  }
-  painted_ = true;
-}
-
-template <class Row>
-void MetafileCanvas::PaintRows(const QRect& visible, Row row) {
-  QImage image(visible.width(), std::min(visible.height(), kComputedRows), QImage::Format_ARGB32);
-  if (image.isNull()) return;
-  PrepareClip();
-  for (int y = 0; y < visible.height(); ++y) {
-    const int imageRow = y % kComputedRows;
-    row(y, std::span<QRgb>(reinterpret_cast<QRgb*>(image.scanLine(imageRow)), static_cast<std::size_t>(visible.width())));
-    if (imageRow == kComputedRows - 1 || y == visible.height() - 1) {
-      painter_.drawImage(QPoint(visible.x(), visible.y() + y - imageRow), image, QRect(0, 0, visible.width(), imageRow + 1));
-    }
-  }
-  painted_ = true;
+  });
 }
 
 template <class Shade>
 void MetafileCanvas::PaintShaded(const QRectF& box, Shade shade) {
   if (!Reasonable(box)) return;
   const QRect visible = box.toAlignedRect().intersected(dest_);
-  if (visible.isEmpty() || !Afford(kShadedPixelWork * visible.width() * visible.height())) return;
+  if (visible.isEmpty() || !Afford(WorkBudget::kShadedPixelWork * visible.width() * visible.height())) return;
   PaintRows(visible, [&](int y, std::span<QRgb> out) {
     for (int x = 0; x < visible.width(); ++x) {
       out[static_cast<std::size_t>(x)] = shade(visible.x() + x + 0.5, visible.y() + y + 0.5);
@@ -688,7 +629,7 @@ template <class Shade>
 void MetafileCanvas::PaintRamp(const QRectF& box, bool horizontal, Shade shade) {
   if (!Reasonable(box)) return;
   const QRect visible = box.toAlignedRect().intersected(dest_);
-  if (visible.isEmpty() || !Afford(kRampPixelWork * visible.width() * visible.height())) return;
+  if (visible.isEmpty() || !Afford(WorkBudget::kRampPixelWork * visible.width() * visible.height())) return;
   // The colour of each column (or row), computed once.
   std::vector<QRgb> ramp(static_cast<std::size_t>(horizontal ? visible.width() : visible.height()));
   for (std::size_t i = 0; i < ramp.size(); ++i) {
@@ -746,54 +687,71 @@ void MetafileCanvas::GradientFill(std::span<const GradientVertex> vertices,
   }
 }
 
-QRegion MetafileCanvas::DeviceToTargetRegion(const QRegion& device) const {
-  QRegion region;
-  for (const QRect& r : device) {
+std::optional<BandRegion> MetafileCanvas::DeviceToTargetRegion(std::span<const QRect> deviceRects) {
+  std::vector<QRect> target;
+  target.reserve(deviceRects.size());
+  for (const QRect& r : deviceRects) {
     const QRectF mapped = deviceToTarget_.mapRect(QRectF(r));
-    if (Reasonable(mapped)) region += mapped.toAlignedRect();
+    if (Reasonable(mapped)) target.push_back(mapped.toAlignedRect());
   }
-  return region;
+  return Charged([&](BandRegion::Meter& meter) { return BandRegion::FromRects(target, meter); });
+}
+
+void MetafileCanvas::CombineTargetClip(const BandRegion& region, std::uint32_t mode) {
+  BandRegion::Op op = BandRegion::Op::And;
+  switch (mode) {
+    case 1: op = BandRegion::Op::And; break;
+    case 2: op = BandRegion::Op::Or; break;
+    case 3: op = BandRegion::Op::Xor; break;
+    case 4: op = BandRegion::Op::Diff; break;
+    case 5: state_.clip = region; return;
+    default: return;
+  }
+  const BandRegion base = state_.clip ? *state_.clip : BandRegion(dest_);
+  std::optional<BandRegion> combined =
+      Charged([&](BandRegion::Meter& meter) { return BandRegion::Combine(base, region, op, meter); });
+  if (combined) state_.clip = std::move(*combined);
 }
 
 void MetafileCanvas::IntersectClip(const QRectF& logical) {
   const QRectF r = LogicalToTarget().mapRect(logical.normalized());
-  if (!Reasonable(r)) return;
-  const QRegion region(r.toRect());
-  state_.clip = state_.clip ? state_.clip->intersected(region) : region;
+  if (Reasonable(r)) CombineTargetClip(BandRegion(r.toRect()), 1);
 }
 
 void MetafileCanvas::ExcludeClip(const QRectF& logical) {
   const QRectF r = LogicalToTarget().mapRect(logical.normalized());
-  if (!Reasonable(r)) return;
-  const QRegion base = state_.clip ? *state_.clip : QRegion(dest_);
-  state_.clip = base.subtracted(QRegion(r.toRect()));
+  if (Reasonable(r)) CombineTargetClip(BandRegion(r.toRect()), 4);
 }
 
-void MetafileCanvas::CombineClip(const QRegion& deviceRegion, std::uint32_t mode) {
-  // Bit 8: the region is already in target pixels.
-  const QRegion region = (mode & 0x100) != 0 ? deviceRegion : DeviceToTargetRegion(deviceRegion);
-  const QRegion base = state_.clip ? *state_.clip : QRegion(dest_);
-  switch (mode & 0xFF) {
-    case 1: state_.clip = base.intersected(region); break;
-    case 2: state_.clip = base.united(region); break;
-    case 3: state_.clip = base.xored(region); break;
-    case 4: state_.clip = base.subtracted(region); break;
-    case 5: state_.clip = region; break;
-    default: break;
-  }
+void MetafileCanvas::CombineClip(std::span<const QRect> deviceRects, std::uint32_t mode) {
+  const std::optional<BandRegion> region = DeviceToTargetRegion(deviceRects);
+  if (region) CombineTargetClip(*region, mode);
 }
 
 void MetafileCanvas::ResetClip() { state_.clip.reset(); }
 
-void MetafileCanvas::FillRegion(const QRegion& deviceRegion, const MetafileBrush& brush) {
+void MetafileCanvas::FillRegion(std::span<const QRect> deviceRects, const MetafileBrush& brush) {
   if (Skips() || brush.style == 1) return;
-  const QRegion region = DeviceToTargetRegion(deviceRegion);
+  std::optional<BandRegion> region = DeviceToTargetRegion(deviceRects);
+  if (!region) return;
   std::int64_t work = 0;
-  for (const QRect& r : region) work += AreaWork(r);
+  for (const BandRegion::Band& band : region->Bands()) {
+    for (const BandRegion::Span& s : region->SpansOf(band)) {
+      work += budget_.AreaWork(QRectF(s.left, band.top, s.right - s.left, band.bottom - band.top));
+    }
+  }
   if (!Afford(work)) return;
+  // The region's rectangles within the clip are filled, with no clip.
+  if (state_.clip) {
+    region = Charged([&](BandRegion::Meter& meter) {
+      return BandRegion::Combine(*region, *state_.clip, BandRegion::Op::And, meter);
+    });
+    if (!region) return;
+  }
   PrepareClip();
+  painter_.setClipping(false);
   const QBrush qbrush = TargetBrush(brush);
-  for (const QRect& r : region) painter_.fillRect(r, qbrush);
+  for (const QRect& r : region->Rects()) painter_.fillRect(r, qbrush);
   painted_ = true;
 }
 

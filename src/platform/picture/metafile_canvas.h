@@ -4,17 +4,17 @@
 // raster engine into a scratch copy of the target. Only the pixels a record
 // paints go back to the target, with their fourth byte 0.
 //
-// A few bytes of records can ask for any amount of drawing (a page-sized
-// rectangle is 24 bytes), so a playback has a budget of work: a fixed
-// multiple of the rectangle's area, counted in painted pixels, with the
-// edges an outline crosses on each pixel row, costlier pixels and decoded
-// bitmaps at their own rates. A drawing call that does not fit in what is
-// left draws nothing and spends the budget; what was drawn before stays.
+// A playback has a budget of work (WorkBudget): a drawing call or region
+// operation that does not fit in what is left does nothing and spends the
+// budget; what was drawn before stays. Clips are kept as band regions; the
+// paint engine is handed at most a few rectangles as its clip, and a call
+// through a clip of more spans keeps the pixels outside it and puts them
+// back afterwards.
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegion>
+#include <QRect>
 #include <QString>
 #include <QTransform>
 #include <array>
@@ -25,7 +25,9 @@
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/colour.h"
+#include "platform/picture/band_region.h"
 #include "platform/picture/metafile_dib.h"
+#include "platform/picture/work_budget.h"
 
 namespace wl::gdi {
 
@@ -82,7 +84,7 @@ struct MetafileState {
   std::uint32_t rop2 = 13;  // R2_COPYPEN
   QPointF position;
   MetafileMapping mapping;
-  std::optional<QRegion> clip;  // device pixels of the target
+  std::optional<BandRegion> clip;  // pixels of the target
 };
 
 // The outline of an arc (kind 0), chord (1) or pie (2) of the ellipse in
@@ -141,15 +143,16 @@ class MetafileCanvas {
 
   void IntersectClip(const QRectF& logical);
   void ExcludeClip(const QRectF& logical);
-  // Region in device units; mode RGN_AND 1, OR 2, XOR 3, DIFF 4, COPY 5.
-  void CombineClip(const QRegion& deviceRegion, std::uint32_t mode);
+  // The union of rectangles in device units, in any order; mode RGN_AND 1,
+  // OR 2, XOR 3, DIFF 4, COPY 5.
+  void CombineClip(std::span<const QRect> deviceRects, std::uint32_t mode);
   void ResetClip();
-  void FillRegion(const QRegion& deviceRegion, const MetafileBrush& brush);
+  void FillRegion(std::span<const QRect> deviceRects, const MetafileBrush& brush);
 
   // Whether any pixel was painted.
   bool Painted() const { return painted_; }
   // Whether the budget is spent: the player then skips every record left.
-  bool Spent() const { return spent_; }
+  bool Spent() const { return budget_.Spent(); }
   // Takes work (in painted pixels) from the budget for something the
   // player does itself, such as decoding a record's bitmap: false, and the
   // budget spent, when it does not fit.
@@ -165,19 +168,24 @@ class MetafileCanvas {
   const QFont& TargetFont(double pixels);
   QBrush TargetBrush(const MetafileBrush& brush) const;
   void PrepareClip();
+  // Calls draw with the clip in force over area (target pixels), which
+  // holds every pixel the call may paint.
+  template <class Draw>
+  void Clipped(const QRect& area, Draw draw);
   bool Skips() const;
-  // The work of filling the outline path (target pixels), and of stroking
-  // it with pen.
-  std::int64_t FillWork(const QPainterPath& path) const;
-  // The work of filling it with the selected brush, whose pattern costs more.
+  // The work of filling the outline path (target pixels) with the selected
+  // brush, whose pattern costs more than a colour.
   std::int64_t BrushFillWork(const QPainterPath& path) const;
-  std::int64_t StrokeWork(const QPainterPath& path, const QPen& pen) const;
-  // The work of scan converting the edges of path over the rows of dest,
-  // each edge counting edgeCount times and reach rows further up and down.
-  std::int64_t EdgeWork(const QPainterPath& path, double reach, int edgeCount) const;
-  std::int64_t AreaWork(const QRectF& box) const;
-  std::int64_t DestArea() const { return std::int64_t{dest_.width()} * dest_.height(); }
-  QRegion DeviceToTargetRegion(const QRegion& device) const;
+  std::int64_t DestArea() const { return budget_.DestArea(); }
+  // Runs a region operation with what is left of the budget as its
+  // allowance and charges the spans it counted: no region, and the budget
+  // spent, when it does not fit.
+  template <class Operation>
+  std::optional<BandRegion> Charged(Operation operation);
+  std::optional<BandRegion> DeviceToTargetRegion(std::span<const QRect> deviceRects);
+  // Sets the clip to the region combined with it (or the whole destination
+  // when there is none) by mode, as CombineClip takes it.
+  void CombineTargetClip(const BandRegion& region, std::uint32_t mode);
   // Paints an image over the pixels of box (target pixels) whose colour
   // shade(x, y) gives, skipping those it gives no colour (alpha 0).
   template <class Shade>
@@ -202,8 +210,10 @@ class MetafileCanvas {
   QPainterPath finishedPath_;
   bool painted_ = false;
   bool finished_ = false;
-  std::int64_t budget_ = 0;
-  bool spent_ = false;
+  WorkBudget budget_;
+  // The clip last handed to the painter, as the state held it.
+  BandRegion painterClipSource_;
+  QRegion painterClip_;
   struct FontKey {
     QString face;
     bool cellHeight = false;

@@ -1,0 +1,65 @@
+#pragma once
+// The budget of work of one metafile playback. A few bytes of records can
+// ask for any amount of drawing (a page-sized rectangle is 24 bytes), so a
+// playback may do a fixed multiple of its rectangle's area, counted in
+// painted pixels, with the edges an outline crosses on each pixel row,
+// costlier pixels, decoded bitmaps and region spans at their own rates. A
+// call that does not fit in what is left does nothing and spends the
+// budget; what was drawn before stays.
+#include <QPainterPath>
+#include <QPen>
+#include <QRect>
+#include <QRectF>
+#include <cstdint>
+
+namespace wl::gdi {
+
+class WorkBudget {
+ public:
+  // Work, measured against painting a pixel: a pixel of a raster operation,
+  // of a colour triangle (each computed on its own) or of a colour ramp, and
+  // a span of a region read or written, a pixel outside a clip kept over a
+  // drawing call and put back, and a pixel filled from a pattern brush's
+  // bitmap.
+  static constexpr std::int64_t kRasterOpPixelWork = 16;
+  static constexpr std::int64_t kShadedPixelWork = 64;
+  static constexpr std::int64_t kRampPixelWork = 6;
+  static constexpr std::int64_t kRegionSpanWork = 16;
+  static constexpr std::int64_t kKeptPixelWork = 12;
+  static constexpr std::int64_t kPatternPixelWork = 4;
+
+  // The budget of a playback onto dest (target pixels); none when dest is empty.
+  explicit WorkBudget(const QRect& dest);
+
+  // Takes work from the budget: false, and the budget spent, when it does not fit.
+  bool Afford(std::int64_t work);
+  void Spend() { spent_ = true; }
+  bool Spent() const { return spent_; }
+  // The work left, 0 when spent.
+  std::int64_t Left() const { return spent_ ? 0 : left_; }
+
+  // A work estimate as a whole number, at most cap (also for NaN).
+  static std::int64_t Capped(double work, std::int64_t cap);
+  std::int64_t DestArea() const { return std::int64_t{dest_.width()} * dest_.height(); }
+  // The pixels of box (target pixels) within the destination, edges included.
+  std::int64_t AreaWork(const QRectF& box) const;
+  // The work of filling the outline path, and of stroking it with pen.
+  std::int64_t FillWork(const QPainterPath& path) const;
+  std::int64_t StrokeWork(const QPainterPath& path, const QPen& pen) const;
+  // The work of scan converting path over the margin rows above and below
+  // the destination, as a conversion that is not limited to it does.
+  std::int64_t MarginScanWork(const QPainterPath& path, int margin) const;
+
+ private:
+  // The work of scan converting the edges of path over the rows of dest,
+  // each edge counting edgeCount times and reach rows further up and down.
+  std::int64_t EdgeWork(const QPainterPath& path, double reach, int edgeCount) const;
+  // The same over the rows [top, top + rows).
+  std::int64_t EdgeWork(const QPainterPath& path, double reach, int edgeCount, int top, int rows) const;
+
+  QRect dest_;
+  std::int64_t left_ = 0;
+  bool spent_ = false;
+};
+
+}  // namespace wl::gdi
