@@ -215,7 +215,9 @@ bool cPNGparser::DecodePass(std::span<std::uint8_t> inflated, int pass, std::siz
     if (type > 4 && failOnUnknownFilter) return false;
     Unfilter(type, inflated, k, L, d);
     if (!ConvertPngRows(inflated.subspan(k * L, L), pass, 1, L, pixels, k)) return false;
-    if (k * L >= released + kReleaseStep) released += mem::ReleasePages(inflated.subspan(released, k * L - released));
+    if (handBackRows_ && k * L >= released + kReleaseStep) {
+      released += mem::ReleasePages(inflated.subspan(released, k * L - released));
+    }
   }
   if (present == rowCount) return true;
   // Filter type 0 and zero samples: the rows are taken as they stand.
