@@ -15,6 +15,8 @@ enum : std::uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba =
 constexpr int kWholeImage = 8;
 // How far the rows go on before the memory of those done is handed back.
 constexpr std::size_t kReleaseStep = std::size_t{1} << 20;
+// How many bytes of rows are unfiltered before they are converted.
+constexpr std::size_t kBatchBytes = std::size_t{16} << 10;
 
 // The pixel rule of the image memory: a straight colour with alpha a.
 inline void StorePixel(std::uint8_t* px, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
@@ -206,24 +208,34 @@ bool cPNGparser::DecodePass(std::span<std::uint8_t> inflated, int pass, std::siz
                             bool failOnUnknownFilter, std::span<std::uint8_t> pixels) {
   const std::size_t d = PngPixelLayout().filterDistance;
   const std::size_t present = std::min(rowCount, inflated.size() / L);
-  // Row by row: each row is unfiltered in place and converted while it is
-  // still in the cache. A converted row is read again only as the row above
+  // A few rows at a time: they are unfiltered in place and converted while
+  // they are still in the cache, and narrow rows do not pay the setup of a
+  // conversion each. A converted row is read again only as the row above
   // the next, so the memory of those before it goes back as the image fills.
+  const std::size_t batch = std::max<std::size_t>(1, kBatchBytes / L);
   std::size_t released = 0;
-  for (std::size_t k = 0; k < present; ++k) {
-    const std::uint8_t type = inflated[k * L];
-    if (type > 4 && failOnUnknownFilter) return false;
-    Unfilter(type, inflated, k, L, d);
-    if (!ConvertPngRows(inflated.subspan(k * L, L), pass, 1, L, pixels, k)) return false;
-    if (handBackRows_ && k * L >= released + kReleaseStep) {
-      released += mem::ReleasePages(inflated.subspan(released, k * L - released));
+  for (std::size_t first = 0; first < present;) {
+    const std::size_t end = std::min(present, first + batch);
+    for (std::size_t k = first; k < end; ++k) {
+      const std::uint8_t type = inflated[k * L];
+      if (type > 4 && failOnUnknownFilter) return false;
+      Unfilter(type, inflated, k, L, d);
+    }
+    if (!ConvertPngRows(inflated.subspan(first * L, (end - first) * L), pass, end - first, L, pixels, first)) {
+      return false;
+    }
+    first = end;
+    const std::size_t above = (end - 1) * L;
+    if (handBackRows_ && above >= released + kReleaseStep) {
+      released += mem::ReleasePages(inflated.subspan(released, above - released));
     }
   }
-  if (present == rowCount) return true;
   // Filter type 0 and zero samples: the rows are taken as they stand.
-  const std::vector<std::uint8_t> zeroRow(L);
-  for (std::size_t k = present; k < rowCount; ++k) {
-    if (!ConvertPngRows(zeroRow, pass, 1, L, pixels, k)) return false;
+  const std::vector<std::uint8_t> zeroRows(std::min(batch, rowCount - present) * L);
+  for (std::size_t first = present; first < rowCount;) {
+    const std::size_t n = std::min(batch, rowCount - first);
+    if (!ConvertPngRows(zeroRows, pass, n, L, pixels, first)) return false;
+    first += n;
   }
   return true;
 }

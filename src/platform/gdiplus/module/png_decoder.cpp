@@ -70,12 +70,25 @@ bool ChunksReachTheEnd(std::span<const std::uint8_t> bytes) {
   return false;
 }
 
+// Text and colour-profile chunks play no part in the image: libpng passes
+// over them unread, so that a compressed one is never inflated (each could
+// otherwise take megabytes, and a file may hold any number of them). Any
+// other chunk libpng keeps may take at most kMaxChunkBytes.
+void SkipChunksTheImageDoesNotUse(png_structp png) {
+  static constexpr png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0iCCP";
+  constexpr int kUnusedCount = 4;
+  constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{1} << 20;
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnused, kUnusedCount);
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+}
+
 // Separate from DecodePng so that no object with a destructor lives in the
 // frame that setjmp returns to twice.
 bool ReadInto(png_structp png, png_infop info, MemoryReader& reader, DecodedImage& image,
               std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &reader, ReadFromMemory);
+  SkipChunksTheImageDoesNotUse(png);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
