@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "imaging/c_png_parser.h"
 #include "platform/memory/page_buffer.h"
@@ -68,6 +71,43 @@ void PaethRest(std::uint8_t* x, const std::uint8_t* up, std::size_t n) {
   }
 }
 
+#if defined(__SSE2__)
+// Eight bytes in 16-bit lanes: the predictor of every byte of a pixel at
+// once, for pixels of eight bytes (16-bit RGBA), whose chain of left
+// neighbours is then one pixel long rather than one byte.
+inline __m128i Widen8(const std::uint8_t* p) {
+  return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+
+inline __m128i Abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
+  return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+void PaethRest8(std::uint8_t* x, const std::uint8_t* up, std::size_t n) {
+  std::size_t i = 8;
+  __m128i a = Widen8(x);
+  for (; i + 8 <= n; i += 8) {
+    const __m128i b = Widen8(up + i);
+    const __m128i c = Widen8(up + i - 8);
+    const __m128i bc = _mm_sub_epi16(b, c);
+    const __m128i ac = _mm_sub_epi16(a, c);
+    const __m128i pa = Abs16(bc);
+    const __m128i pb = Abs16(ac);
+    const __m128i pc = Abs16(_mm_add_epi16(ac, bc));
+    const __m128i takeA = _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc)),
+                                           _mm_set1_epi16(-1));
+    const __m128i takeB = _mm_andnot_si128(_mm_cmpgt_epi16(pb, pc), _mm_set1_epi16(-1));
+    const __m128i predicted = Select(takeA, a, Select(takeB, b, c));
+    a = _mm_and_si128(_mm_add_epi16(Widen8(x + i), predicted), _mm_set1_epi16(0xFF));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(x + i), _mm_packus_epi16(a, a));
+  }
+  for (; i < n; ++i) x[i] = static_cast<std::uint8_t>(x[i] + Paeth(x[i - 8], up[i], up[i - 8]));
+}
+#else
+void PaethRest8(std::uint8_t* x, const std::uint8_t* up, std::size_t n) { PaethRest<8>(x, up, n); }
+#endif
 
 }  // namespace
 
@@ -150,7 +190,7 @@ void cPNGparser::UnfilterPaeth(std::span<std::uint8_t> rows, std::size_t k, std:
     case 3: PaethRest<3>(x, up, n); break;
     case 4: PaethRest<4>(x, up, n); break;
     case 6: PaethRest<6>(x, up, n); break;
-    case 8: PaethRest<8>(x, up, n); break;
+    case 8: PaethRest8(x, up, n); break;
     default:
       for (std::size_t i = d; i < n; ++i) {
         x[i] = static_cast<std::uint8_t>(x[i] + PaethPredictor(x[i - d], up[i], up[i - d]));

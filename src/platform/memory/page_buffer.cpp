@@ -42,9 +42,17 @@ bool PageBuffer::Allocate(std::size_t size) {
     if (mapped == MAP_FAILED) return false;
     data_ = static_cast<std::uint8_t*>(mapped);
     mapped_ = pages;
+    PreferLargePages({data_, mapped_});
   }
   size_ = size;
   return true;
+}
+
+void PreferLargePages(std::span<std::uint8_t> bytes) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+  const std::uintptr_t first = (begin + PageSize() - 1) / PageSize() * PageSize();
+  const std::uintptr_t last = (begin + bytes.size()) / PageSize() * PageSize();
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 std::size_t ReleasePages(std::span<std::uint8_t> done) {

@@ -40,6 +40,11 @@ class PageBuffer {
   std::size_t mapped_ = 0;  // whole pages of a buffer of its own pages
 };
 
+// Asks the system to back bytes with large pages where it can: a large
+// buffer written front to back then takes one page fault for each large
+// page rather than for each page. A hint only; the bytes stay as they are.
+void PreferLargePages(std::span<std::uint8_t> bytes);
+
 // Hands the whole memory pages inside done back to the system; afterwards
 // they read as zero. For bytes that will not be read again, in pages of the
 // caller's own such as those of a PageBuffer with OwnPages: a large output
