@@ -228,40 +228,49 @@ inline std::vector<std::uint8_t> PngOfStream(const BombShape& s, std::span<const
   return b.Iend().Bytes();
 }
 
-// A legitimate-looking 16-bit RGBA photo-sized image, side x side: smooth
-// gradients in every channel with a soft alpha ramp, Paeth-filtered rows as
-// an encoder would choose for them (Sub on the first row). About 1 MB for
-// 8192 x 8192.
+// One row filtered with Paeth (filter byte 4 and n bytes into out), from
+// the row's bytes and those of the row above (none for the first row).
+inline void PaethFilterRow(const std::uint8_t* current, const std::uint8_t* above, std::size_t n, std::size_t bpp,
+                           std::uint8_t* out) {
+  out[0] = 4;
+  for (std::size_t i = 0; i < n; ++i) {
+    const int a = i >= bpp ? current[i - bpp] : 0;
+    const int b = above != nullptr ? above[i] : 0;
+    const int c = above != nullptr && i >= bpp ? above[i - bpp] : 0;
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    const int predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+    out[i + 1] = static_cast<std::uint8_t>(current[i] - predicted);
+  }
+}
+
+// The 16-bit samples of the gradient image below, channel c of pixel (x, y).
+inline std::uint16_t Gradient16(std::uint32_t side, std::uint64_t x, std::uint64_t y, int c) {
+  const std::uint64_t scale = 65535 / std::max<std::uint32_t>(side - 1, 1);
+  switch (c) {
+    case 0: return static_cast<std::uint16_t>(x * scale);
+    case 1: return static_cast<std::uint16_t>(y * scale);
+    case 2: return static_cast<std::uint16_t>(65535 - (x + y) * scale / 2);
+    default: return static_cast<std::uint16_t>(65535 - y * scale / 4);
+  }
+}
+
+// A legitimate-looking 16-bit RGBA image, side x side: smooth gradients in
+// every channel with a soft alpha ramp, Paeth-filtered rows as an encoder
+// would choose for them. About 2.5 MB for 8192 x 8192.
 inline std::vector<std::uint8_t> PngGradient16(std::uint32_t side) {
-  const std::size_t rowBytes = std::size_t{side} * 8 + 1;
-  std::vector<std::uint16_t> previous(std::size_t{side} * 4);
-  std::vector<std::uint16_t> current(previous.size());
-  const auto sample = [side](std::uint64_t x, std::uint64_t y, int c) -> std::uint16_t {
-    const std::uint64_t scale = 65535 / std::max<std::uint32_t>(side - 1, 1);
-    switch (c) {
-      case 0: return static_cast<std::uint16_t>(x * scale);
-      case 1: return static_cast<std::uint16_t>(y * scale);
-      case 2: return static_cast<std::uint16_t>(65535 - (x + y) * scale / 2);
-      default: return static_cast<std::uint16_t>(65535 - y * scale / 4);
-    }
-  };
-  const auto byteOf = [](const std::vector<std::uint16_t>& row, std::size_t i) {
-    return static_cast<std::uint8_t>(i % 2 == 0 ? row[i / 2] >> 8 : row[i / 2] & 0xFF);
-  };
-  const std::vector<std::uint8_t> stream = DeflateRows(side, rowBytes, [&](std::uint64_t y, std::uint8_t* out) {
+  const std::size_t n = std::size_t{side} * 8;
+  std::vector<std::uint8_t> above(n);
+  std::vector<std::uint8_t> current(n);
+  const std::vector<std::uint8_t> stream = DeflateRows(side, n + 1, [&](std::uint64_t y, std::uint8_t* out) {
     for (std::uint32_t x = 0; x < side; ++x) {
-      for (int c = 0; c < 4; ++c) current[std::size_t{x} * 4 + c] = sample(x, y, c);
+      for (int c = 0; c < 4; ++c) {
+        const std::uint16_t v = Gradient16(side, x, y, c);
+        current[std::size_t{x} * 8 + 2 * c] = static_cast<std::uint8_t>(v >> 8);
+        current[std::size_t{x} * 8 + 2 * c + 1] = static_cast<std::uint8_t>(v);
+      }
     }
-    out[0] = y == 0 ? 1 : 4;
-    for (std::size_t i = 0; i + 1 < rowBytes; ++i) {
-      const int a = i >= 8 ? byteOf(current, i - 8) : 0;
-      const int b = y > 0 ? byteOf(previous, i) : 0;
-      const int c = y > 0 && i >= 8 ? byteOf(previous, i - 8) : 0;
-      const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-      const int predicted = y == 0 ? a : (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-      out[i + 1] = static_cast<std::uint8_t>(byteOf(current, i) - predicted);
-    }
-    previous.swap(current);
+    PaethFilterRow(current.data(), y == 0 ? nullptr : above.data(), n, 8, out);
+    above.swap(current);
   });
   return PngOfStream({side, side, 16, 6}, stream);
 }
