@@ -296,7 +296,6 @@ bool cPNGparser::DecodePngData(std::vector<std::uint8_t>& compressed, std::size_
                                          : HostImage->InitializeDIB(PngWidth, PngHeight);
   if (!created) return false;
   const std::span<std::uint8_t> pixels = HostImage->Pixels();
-  if (pixels.size() >= mem::PageBuffer::kOwnPagesFrom) mem::PreferLargePages(pixels);
   const bool decoded = InterlaceMethod != 0 ? DecodeInterlaced(rows, pixels) : DecodeNonInterlaced(rows, pixels);
   if (!decoded) {
     HostImage->DestroyDIB();

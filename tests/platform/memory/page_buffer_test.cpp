@@ -38,16 +38,21 @@ TEST(PageBufferTest, SmallBuffersComeFromTheAllocator) {
   EXPECT_TRUE(AllAre(buffer.Bytes(), 0x5A));
 }
 
+// Large pages may back a large buffer, so only the memory far from what
+// was written is sure to be free.
 TEST(PageBufferTest, LargeBuffersTakeMemoryOnlyWhereWritten) {
   PageBuffer buffer;
   ASSERT_TRUE(buffer.Allocate(PageBuffer::kOwnPagesFrom + 7));
   EXPECT_EQ(buffer.size(), PageBuffer::kOwnPagesFrom + 7);
   ASSERT_TRUE(buffer.OwnPages());
-  buffer.data()[kPage] = 1;
-  buffer.data()[buffer.size() - 1] = 2;
-  EXPECT_EQ(Resident(buffer, 3), (std::vector<unsigned char>{0, 1, 0}));
-  EXPECT_TRUE(AllAre(buffer.Bytes().first(kPage), 0));
-  EXPECT_TRUE(AllAre(buffer.Bytes().subspan(kPage + 1, buffer.size() - kPage - 2), 0));
+  const std::size_t written = PageBuffer::kOwnPagesFrom / 2;
+  buffer.data()[written] = 1;
+  const std::size_t farPages = (written - (std::size_t{4} << 20)) / kPage;
+  const std::vector<unsigned char> resident = Resident(buffer, farPages);
+  ASSERT_EQ(resident.size(), farPages);
+  EXPECT_TRUE(std::all_of(resident.begin(), resident.end(), [](unsigned char r) { return r == 0; }));
+  EXPECT_TRUE(AllAre(buffer.Bytes().first(written), 0));
+  EXPECT_TRUE(AllAre(buffer.Bytes().subspan(written + 1), 0));
 }
 
 TEST(PageBufferTest, ABufferBeyondTheAddressSpaceFails) {
