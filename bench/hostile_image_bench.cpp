@@ -63,6 +63,18 @@ std::vector<Input> Inputs() {
       // Without alpha every pixel is written: opaque black.
       {"png-largest-opaque-16-bit-interlaced", "png", PngZerosBomb({8192, 8192, 16, 2, 1})},
       {"png-first-row-only", "png", PngFirstRowOnly(600)},
+      // Compressed text of almost 8 MB a chunk, and legitimate images at the
+      // pixel bound.
+      {"png-text-chunks", "png", PngWithCompressedChunks(CompressedChunk::Ztxt, 120, kLargeText)},
+      {"png-text-chunks-after-image", "png", PngWithCompressedChunks(CompressedChunk::Ztxt, 120, kLargeText, true)},
+      {"png-text-chunks-in-icon", "ico", IcoOfPng(PngWithCompressedChunks(CompressedChunk::Ztxt, 120, kLargeText))},
+      {"png-itxt-chunks", "png", PngWithCompressedChunks(CompressedChunk::Itxt, 120, kLargeText)},
+      {"png-iccp-chunks", "png", PngWithCompressedChunks(CompressedChunk::Iccp, 120, kLargeText)},
+      {"png-text-chunks-cut", "png", CutByOneByte(PngWithCompressedChunks(CompressedChunk::Ztxt, 120, kLargeText))},
+      {"png-gradient-16-bit", "png", PngGradient16(8192)},
+      {"png-tallest-column", "png", PngOneColumn(kTallest, false)},
+      {"png-tallest-column-interlaced", "png", PngOneColumn(kTallest, true)},
+      {"png-tallest-column-cut", "png", Halved(PngOneColumn(kTallest, false))},
   };
   struct PictureKind {
     PictureBomb kind;

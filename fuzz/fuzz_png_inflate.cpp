@@ -1,7 +1,6 @@
 // cPNGparser::Inflate on arbitrary streams and on damaged zlib streams: it
 // never writes at or past the expected size or reads outside the input,
-// where zlib also accepts a stream both give the same bytes, and an output
-// that grows as it comes gives what a buffer of the expected size gets.
+// and where zlib also accepts a stream both give the same bytes.
 #include <zlib.h>
 
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include <vector>
 
 #include "imaging/c_png_parser.h"
-#include "imaging/inflate_decoder.h"
 
 namespace {
 
@@ -36,28 +34,12 @@ std::vector<std::uint8_t> SeedStream(std::uint8_t kind) {
   return out;
 }
 
-// The decoder with an output that grows up to the expected size gives the
-// outcome and the bytes of a buffer of that size, and grows no further.
-void CheckGrowing(const std::vector<std::uint8_t>& stream, std::int32_t expected, bool variant64, bool ok,
-                  const std::vector<std::uint8_t>& fixed) {
-  wl::mem::PageBuffer growing;
-  wl::imaging::FixedHuffmanCache tables;
-  const auto limit = static_cast<std::size_t>(expected);
-  wl::imaging::InflateDecoder decoder(growing, limit, stream, variant64, tables);
-  const bool grownOk = decoder.Run() == wl::imaging::InflateStatus::Ok;
-  Check(grownOk == ok, "a growing output changes the outcome");
-  Check(growing.size() <= limit && decoder.OutputPosition() <= growing.size(), "grew past the expected size");
-  Check(std::equal(growing.data(), growing.data() + decoder.OutputPosition(), fixed.begin()),
-        "a growing output changes the bytes");
-}
-
 void Run(const std::vector<std::uint8_t>& stream, std::int32_t expected, bool variant64) {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(expected) + kGuard, 0xA5);
   wl::imaging::cPNGparser parser;
   const bool ok = parser.Inflate(out, stream, expected, variant64);
   Check(std::all_of(out.begin() + expected, out.end(), [](std::uint8_t b) { return b == 0xA5; }),
         "wrote at or past the expected size");
-  CheckGrowing(stream, expected, variant64, ok, out);
   if (!ok || variant64) return;
   std::vector<std::uint8_t> reference(static_cast<std::size_t>(expected) + 1);
   uLongf size = static_cast<uLongf>(expected);

@@ -269,20 +269,25 @@ std::int32_t cPNGparser::PngInflatedSize() {
 
 bool cPNGparser::DecodePngData(std::vector<std::uint8_t>& compressed, std::size_t count, std::int32_t expectedSize) {
   if (expectedSize <= 0) return false;
-  const auto limit = static_cast<std::size_t>(expectedSize);
   const std::span<const std::uint8_t> source(compressed.data(), count);
-  // The inflated data take only the memory of what arrives; a stream that
-  // ends early leaves the rest of the expected size as zeros.
+  // Allocated once at the expected size: a large buffer takes memory only
+  // for the output that arrives.
   mem::PageBuffer inflated;
+  if (!inflated.Allocate(static_cast<std::size_t>(expectedSize))) return false;
   bool ok = false;
-  if (DllHasExport("zlib.dll", "uncompress")) ok = InflateWithZlib(source, limit, inflated);
-  if (!ok) ok = InflateGrowing(source, limit, inflated);
+  std::size_t written = 0;
+  if (DllHasExport("zlib.dll", "uncompress")) ok = InflateWithZlib(source, inflated.Bytes(), written);
+  if (!ok) ok = InflateInto(inflated.Bytes(), source, written);
   std::vector<std::uint8_t>().swap(compressed);
   if (!ok) return false;
   lookupBuilt_ = false;
-  // The row that holds the last byte is completed with zeros; the rows
-  // after it are read as zero rows without being stored.
-  if (!inflated.Resize(WholeRowsLength(inflated.size()))) return false;
+  // A stream that ends early leaves the rest as zeros: the row that holds
+  // the last byte is completed with zeros, the rows after it are read as
+  // zero rows without being stored.
+  const std::size_t whole = WholeRowsLength(written);
+  std::fill(inflated.data() + written, inflated.data() + whole, std::uint8_t{0});
+  const std::span<std::uint8_t> rows = inflated.Bytes().first(whole);
+  handBackRows_ = inflated.OwnPages();
 
   BuildDefaultPalette();
   // Without a transparency key every pixel of the image is written below.
@@ -291,8 +296,7 @@ bool cPNGparser::DecodePngData(std::vector<std::uint8_t>& compressed, std::size_
                                          : HostImage->InitializeDIB(PngWidth, PngHeight);
   if (!created) return false;
   const std::span<std::uint8_t> pixels = HostImage->Pixels();
-  const bool decoded = InterlaceMethod != 0 ? DecodeInterlaced(inflated.Bytes(), pixels)
-                                             : DecodeNonInterlaced(inflated.Bytes(), pixels);
+  const bool decoded = InterlaceMethod != 0 ? DecodeInterlaced(rows, pixels) : DecodeNonInterlaced(rows, pixels);
   if (!decoded) {
     HostImage->DestroyDIB();
     return false;
@@ -307,8 +311,9 @@ bool cPNGparser::DecodePngData(std::vector<std::uint8_t>& compressed, std::size_
 }
 
 // zlib's streaming inflate, with uncompress's outcome: success only when the
-// stream ends (its check value right) within limit bytes of output.
-bool cPNGparser::InflateWithZlib(std::span<const std::uint8_t> input, std::size_t limit, mem::PageBuffer& output) {
+// stream ends (its check value right) within the output.
+bool cPNGparser::InflateWithZlib(std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
+                                 std::size_t& written) {
   const dynlib::Library* zlib = Zlib();
   auto* init = dynlib::GetProc<InflateInitFn>(zlib, "inflateInit_");
   auto* step = dynlib::GetProc<InflateFn>(zlib, "inflate");
@@ -319,16 +324,14 @@ bool cPNGparser::InflateWithZlib(std::span<const std::uint8_t> input, std::size_
   const auto release = std::unique_ptr<z_stream, InflateEndFn*>(&stream, end);
   constexpr std::size_t kMaxStep = std::numeric_limits<uInt>::max();
   std::size_t inputLeft = input.size();
+  std::size_t outputLeft = output.size();
   stream.next_in = const_cast<Bytef*>(input.data());
-  output.Resize(0);
+  stream.next_out = output.data();
   int status = Z_OK;
   while (status == Z_OK) {
-    if (stream.avail_out == 0 && output.size() < limit) {
-      GrowOutput(output, output.size() + 1, limit);
-      if (output.size() == stream.total_out) return false;  // no memory for more
-      const std::size_t written = stream.total_out;
-      stream.next_out = output.data() + written;
-      stream.avail_out = static_cast<uInt>(std::min(output.size() - written, kMaxStep));
+    if (stream.avail_out == 0 && outputLeft > 0) {
+      stream.avail_out = static_cast<uInt>(std::min(outputLeft, kMaxStep));
+      outputLeft -= stream.avail_out;
     }
     if (stream.avail_in == 0 && inputLeft > 0) {
       stream.avail_in = static_cast<uInt>(std::min(inputLeft, kMaxStep));
@@ -336,15 +339,15 @@ bool cPNGparser::InflateWithZlib(std::span<const std::uint8_t> input, std::size_
     }
     status = step(&stream, Z_NO_FLUSH);
   }
-  output.Resize(stream.total_out);
+  written = stream.total_out;
   return status == Z_STREAM_END;
 }
 
-bool cPNGparser::InflateGrowing(std::span<const std::uint8_t> input, std::size_t limit, mem::PageBuffer& output) {
-  output.Resize(0);
-  InflateDecoder decoder(output, limit, input, false, fixedTables_);
+bool cPNGparser::InflateInto(std::span<std::uint8_t> output, std::span<const std::uint8_t> input,
+                             std::size_t& written) {
+  InflateDecoder decoder(output, input, false, fixedTables_);
   const bool ok = decoder.Run() == InflateStatus::Ok;
-  output.Resize(decoder.OutputPosition());
+  written = decoder.OutputPosition();
   return ok;
 }
 

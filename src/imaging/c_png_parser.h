@@ -57,10 +57,9 @@ class cPNGparser {
   static std::u16string WideStringFromPointer(const char16_t* text);
   static bool StreamToBytes(const mem::Stream* stream, std::vector<std::uint8_t>& bytes);
 
-  // The two inflaters into a buffer that grows as their output comes, up to
-  // limit bytes; the buffer ends as long as the output.
-  bool InflateWithZlib(std::span<const std::uint8_t> input, std::size_t limit, mem::PageBuffer& output);
-  bool InflateGrowing(std::span<const std::uint8_t> input, std::size_t limit, mem::PageBuffer& output);
+  // The two inflaters; written tells how many bytes of output they wrote.
+  bool InflateWithZlib(std::span<const std::uint8_t> input, std::span<std::uint8_t> output, std::size_t& written);
+  bool InflateInto(std::span<std::uint8_t> output, std::span<const std::uint8_t> input, std::size_t& written);
   bool WalkPngChunks(const std::string& fileName, std::int64_t dataLength);
   bool IsPngSignature() const;
   bool LoadPngWithGdiPlus(const std::string& fileName);
@@ -100,8 +99,9 @@ class cPNGparser {
   bool DecodeInterlaced(std::span<std::uint8_t> inflated, std::span<std::uint8_t> pixels);
   // Unfilters (in place) and converts rowCount rows of one pass, the rows
   // past the end of inflated as zero rows. False for a filter type above 4
-  // when failOnUnknownFilter. The memory pages of rows done go back to the
-  // system on the way (mem::ReleasePages): inflated is consumed.
+  // when failOnUnknownFilter. With handBackRows_, the memory pages of rows
+  // done go back to the system on the way (mem::ReleasePages): inflated is
+  // consumed.
   bool DecodePass(std::span<std::uint8_t> inflated, int pass, std::size_t rowCount, std::size_t L,
                   bool failOnUnknownFilter, std::span<std::uint8_t> pixels);
   // firstRow: the index within the pass of the buffer's first row.
@@ -129,6 +129,9 @@ class cPNGparser {
   std::array<std::uint8_t, 9> RowStep{};
   std::array<std::uint8_t, 9> ColStep{};
   bool crcChecking_ = false;
+  // The inflated data lie in pages of their own, large enough for handing
+  // back those of converted rows to matter.
+  bool handBackRows_ = false;
   // The finished pixel of every packed sample value, built once per image.
   static constexpr std::uint64_t kSampleMissing = std::uint64_t{1} << 32;
   static constexpr std::uint64_t kSampleSkip = std::uint64_t{1} << 33;

@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "imaging/c_png_parser.h"
 #include "platform/memory/page_buffer.h"
@@ -15,6 +18,8 @@ enum : std::uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba =
 constexpr int kWholeImage = 8;
 // How far the rows go on before the memory of those done is handed back.
 constexpr std::size_t kReleaseStep = std::size_t{1} << 20;
+// How many bytes of rows are unfiltered before they are converted.
+constexpr std::size_t kBatchBytes = std::size_t{16} << 10;
 
 // The pixel rule of the image memory: a straight colour with alpha a.
 inline void StorePixel(std::uint8_t* px, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
@@ -66,6 +71,43 @@ void PaethRest(std::uint8_t* x, const std::uint8_t* up, std::size_t n) {
   }
 }
 
+#if defined(__SSE2__)
+// Eight bytes in 16-bit lanes: the predictor of every byte of a pixel at
+// once, for pixels of eight bytes (16-bit RGBA), whose chain of left
+// neighbours is then one pixel long rather than one byte.
+inline __m128i Widen8(const std::uint8_t* p) {
+  return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+
+inline __m128i Abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
+  return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+void PaethRest8(std::uint8_t* x, const std::uint8_t* up, std::size_t n) {
+  std::size_t i = 8;
+  __m128i a = Widen8(x);
+  for (; i + 8 <= n; i += 8) {
+    const __m128i b = Widen8(up + i);
+    const __m128i c = Widen8(up + i - 8);
+    const __m128i bc = _mm_sub_epi16(b, c);
+    const __m128i ac = _mm_sub_epi16(a, c);
+    const __m128i pa = Abs16(bc);
+    const __m128i pb = Abs16(ac);
+    const __m128i pc = Abs16(_mm_add_epi16(ac, bc));
+    const __m128i takeA = _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc)),
+                                           _mm_set1_epi16(-1));
+    const __m128i takeB = _mm_andnot_si128(_mm_cmpgt_epi16(pb, pc), _mm_set1_epi16(-1));
+    const __m128i predicted = Select(takeA, a, Select(takeB, b, c));
+    a = _mm_and_si128(_mm_add_epi16(Widen8(x + i), predicted), _mm_set1_epi16(0xFF));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(x + i), _mm_packus_epi16(a, a));
+  }
+  for (; i < n; ++i) x[i] = static_cast<std::uint8_t>(x[i] + Paeth(x[i - 8], up[i], up[i - 8]));
+}
+#else
+void PaethRest8(std::uint8_t* x, const std::uint8_t* up, std::size_t n) { PaethRest<8>(x, up, n); }
+#endif
 
 }  // namespace
 
@@ -148,7 +190,7 @@ void cPNGparser::UnfilterPaeth(std::span<std::uint8_t> rows, std::size_t k, std:
     case 3: PaethRest<3>(x, up, n); break;
     case 4: PaethRest<4>(x, up, n); break;
     case 6: PaethRest<6>(x, up, n); break;
-    case 8: PaethRest<8>(x, up, n); break;
+    case 8: PaethRest8(x, up, n); break;
     default:
       for (std::size_t i = d; i < n; ++i) {
         x[i] = static_cast<std::uint8_t>(x[i] + PaethPredictor(x[i - d], up[i], up[i - d]));
@@ -206,22 +248,34 @@ bool cPNGparser::DecodePass(std::span<std::uint8_t> inflated, int pass, std::siz
                             bool failOnUnknownFilter, std::span<std::uint8_t> pixels) {
   const std::size_t d = PngPixelLayout().filterDistance;
   const std::size_t present = std::min(rowCount, inflated.size() / L);
-  // Row by row: each row is unfiltered in place and converted while it is
-  // still in the cache. A converted row is read again only as the row above
+  // A few rows at a time: they are unfiltered in place and converted while
+  // they are still in the cache, and narrow rows do not pay the setup of a
+  // conversion each. A converted row is read again only as the row above
   // the next, so the memory of those before it goes back as the image fills.
+  const std::size_t batch = std::max<std::size_t>(1, kBatchBytes / L);
   std::size_t released = 0;
-  for (std::size_t k = 0; k < present; ++k) {
-    const std::uint8_t type = inflated[k * L];
-    if (type > 4 && failOnUnknownFilter) return false;
-    Unfilter(type, inflated, k, L, d);
-    if (!ConvertPngRows(inflated.subspan(k * L, L), pass, 1, L, pixels, k)) return false;
-    if (k * L >= released + kReleaseStep) released += mem::ReleasePages(inflated.subspan(released, k * L - released));
+  for (std::size_t first = 0; first < present;) {
+    const std::size_t end = std::min(present, first + batch);
+    for (std::size_t k = first; k < end; ++k) {
+      const std::uint8_t type = inflated[k * L];
+      if (type > 4 && failOnUnknownFilter) return false;
+      Unfilter(type, inflated, k, L, d);
+    }
+    if (!ConvertPngRows(inflated.subspan(first * L, (end - first) * L), pass, end - first, L, pixels, first)) {
+      return false;
+    }
+    first = end;
+    const std::size_t above = (end - 1) * L;
+    if (handBackRows_ && above >= released + kReleaseStep) {
+      released += mem::ReleasePages(inflated.subspan(released, above - released));
+    }
   }
-  if (present == rowCount) return true;
   // Filter type 0 and zero samples: the rows are taken as they stand.
-  const std::vector<std::uint8_t> zeroRow(L);
-  for (std::size_t k = present; k < rowCount; ++k) {
-    if (!ConvertPngRows(zeroRow, pass, 1, L, pixels, k)) return false;
+  const std::vector<std::uint8_t> zeroRows(std::min(batch, rowCount - present) * L);
+  for (std::size_t first = present; first < rowCount;) {
+    const std::size_t n = std::min(batch, rowCount - first);
+    if (!ConvertPngRows(zeroRows, pass, n, L, pixels, first)) return false;
+    first += n;
   }
   return true;
 }

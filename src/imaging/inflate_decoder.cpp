@@ -49,29 +49,7 @@ void CopyBack(std::uint8_t* dst, std::size_t length, std::size_t distance) {
 
 InflateDecoder::InflateDecoder(std::span<std::uint8_t> output, std::span<const std::uint8_t> input, bool variant64,
                                FixedHuffmanCache& fixed)
-    : out_(output), limit_(output.size()), in_(input.data()), inLen_(input.size()), variant64_(variant64),
-      fixed_(fixed) {}
-
-InflateDecoder::InflateDecoder(mem::PageBuffer& growing, std::size_t limit,
-                               std::span<const std::uint8_t> input, bool variant64, FixedHuffmanCache& fixed)
-    : out_(growing.Bytes()), growing_(&growing), limit_(limit), in_(input.data()), inLen_(input.size()),
-      variant64_(variant64), fixed_(fixed) {
-  if (out_.size() > limit_) out_ = out_.first(limit_);
-}
-
-void GrowOutput(mem::PageBuffer& buffer, std::size_t needed, std::size_t limit) {
-  constexpr std::size_t kFirstSize = std::size_t{1} << 16;
-  if (buffer.size() >= limit) return;
-  buffer.Resize(std::min(std::max({needed, buffer.size() * 2, kFirstSize}), limit));
-}
-
-bool InflateDecoder::Grow(std::size_t n) {
-  if (growing_ != nullptr) {
-    GrowOutput(*growing_, outPos_ + n, limit_);
-    out_ = growing_->Bytes();
-  }
-  return out_.size() - outPos_ >= n;
-}
+    : out_(output), in_(input.data()), inLen_(input.size()), variant64_(variant64), fixed_(fixed) {}
 
 void InflateDecoder::Load(int n) {
   while (count_ < n) {
@@ -133,8 +111,8 @@ InflateStatus InflateDecoder::StoredBlock() {
   const std::uint32_t nlen = in_[p + 2] | (std::uint32_t{in_[p + 3]} << 8);
   p += 4;
   if (len != (~nlen & 0xFFFFU)) return InflateStatus::StoredLength;
-  if (p + len > inLen_ || !Reserve(len)) return InflateStatus::StoredOverrun;
-  // An output that has not grown yet has no memory to name.
+  if (p + len > inLen_ || outPos_ + len > out_.size()) return InflateStatus::StoredOverrun;
+  // An empty output may have no memory to name.
   if (len > 0) std::memcpy(out_.data() + outPos_, in_ + p, len);
   outPos_ += len;
   inPos_ = p + len;
@@ -247,9 +225,8 @@ InflateStatus InflateDecoder::HuffmanBlock() {
 InflateStatus InflateDecoder::CopyMatch(std::uint32_t length, std::uint32_t distance) {
   if (length == 0) return InflateStatus::Ok;
   if (distance > outPos_) return InflateStatus::DistanceTooFar;
-  const bool fits = Reserve(length);
   const std::size_t room = out_.size() - outPos_;
-  if (!fits) {
+  if (length > room) {
     CopyBack(out_.data() + outPos_, room, distance);
     outPos_ = out_.size();
     return InflateStatus::OutputOverrun;
@@ -267,15 +244,7 @@ InflateStatus InflateDecoder::FastSymbols(bool& endOfBlock) {
   const std::uint16_t* distance = distance_->entries.data();
   const std::uint64_t distanceMask = Mask(static_cast<std::uint32_t>(distance_->bits));
   std::uint8_t* out = out_.data();
-  std::size_t outLen = out_.size();
-  // Room for one literal, growing the output when it is full.
-  const auto room = [&] {
-    if (outPos_ < outLen) return true;
-    const bool grown = Grow(1);
-    out = out_.data();
-    outLen = out_.size();
-    return grown;
-  };
+  const std::size_t outLen = out_.size();
   const auto consume = [this](std::uint32_t n) {
     buffer_ >>= n;
     count_ -= static_cast<int>(n);
@@ -287,17 +256,17 @@ InflateStatus InflateDecoder::FastSymbols(bool& endOfBlock) {
     RefillFast();
     std::uint32_t e = literal[buffer_ & literalMask];
     if (e < kFirstNonLiteral) {
-      if (!room()) return InflateStatus::OutputOverrun;
+      if (outPos_ >= outLen) return InflateStatus::OutputOverrun;
       out[outPos_++] = static_cast<std::uint8_t>(EntrySymbol(e));
       consume(EntryLength(e));
       e = literal[buffer_ & literalMask];
       if (e < kFirstNonLiteral) {
-        if (!room()) return InflateStatus::OutputOverrun;
+        if (outPos_ >= outLen) return InflateStatus::OutputOverrun;
         out[outPos_++] = static_cast<std::uint8_t>(EntrySymbol(e));
         consume(EntryLength(e));
         e = literal[buffer_ & literalMask];
         if (e < kFirstNonLiteral) {
-          if (!room()) return InflateStatus::OutputOverrun;
+          if (outPos_ >= outLen) return InflateStatus::OutputOverrun;
           out[outPos_++] = static_cast<std::uint8_t>(EntrySymbol(e));
           consume(EntryLength(e));
           continue;
@@ -329,8 +298,6 @@ InflateStatus InflateDecoder::FastSymbols(bool& endOfBlock) {
     consume(distanceCode.extra);
     const InflateStatus status = CopyMatch(length, dist);
     if (status != InflateStatus::Ok) return status;
-    out = out_.data();
-    outLen = out_.size();
   }
   return InflateStatus::Ok;
 }
@@ -341,7 +308,7 @@ InflateStatus InflateDecoder::SlowSymbol(bool& endOfBlock) {
   DropBits(static_cast<int>(EntryLength(e)));
   const std::uint32_t symbol = EntrySymbol(e);
   if (symbol < 256) {
-    if (!Reserve(1)) return InflateStatus::OutputOverrun;
+    if (outPos_ >= out_.size()) return InflateStatus::OutputOverrun;
     out_[outPos_++] = static_cast<std::uint8_t>(symbol);
     return InflateStatus::Ok;
   }

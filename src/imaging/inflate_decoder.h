@@ -4,7 +4,6 @@
 #include <span>
 
 #include "imaging/huffman_table.h"
-#include "platform/memory/page_buffer.h"
 
 namespace wl::imaging {
 
@@ -26,11 +25,6 @@ enum class InflateStatus : int {
   DistanceTooFar = 12, // a match reaching before the start of the output
 };
 
-// Grows an output buffer for at least needed bytes, up to limit, doubling
-// its size, so that the steps stay few; the buffer moves its pages rather
-// than copying them. A buffer that cannot grow stays as it is.
-void GrowOutput(mem::PageBuffer& buffer, std::size_t needed, std::size_t limit);
-
 // One call's decoder: a zlib stream (its two header bytes skipped unread, no
 // Adler-32 check) inflated into output, which it writes only below its size.
 // Missing bits at the end of the input read as 0 while a code is looked up;
@@ -39,25 +33,10 @@ class InflateDecoder {
  public:
   InflateDecoder(std::span<std::uint8_t> output, std::span<const std::uint8_t> input, bool variant64,
                  FixedHuffmanCache& fixed);
-  // Output into a buffer that grows as the output comes, up to limit bytes:
-  // the result is that of a buffer of limit bytes, without holding memory
-  // for output that never arrives (a buffer that cannot grow ends the call
-  // as an overrun). The buffer's size afterwards is what it grew to, at
-  // least OutputPosition().
-  InflateDecoder(mem::PageBuffer& growing, std::size_t limit, std::span<const std::uint8_t> input,
-                 bool variant64, FixedHuffmanCache& fixed);
   InflateStatus Run();
   std::size_t OutputPosition() const { return outPos_; }
 
  private:
-  // Makes room for n more output bytes as far as the limit allows; true
-  // when all n fit.
-  bool Reserve(std::size_t n) {
-    if (out_.size() - outPos_ >= n) return true;
-    return Grow(n);
-  }
-  bool Grow(std::size_t n);
-
   std::uint64_t BitPosition() const { return (inPos_ + phantomBytes_) * 8 - static_cast<std::uint64_t>(count_); }
   void Load(int n);
   void NeedBits(int n);
@@ -80,8 +59,6 @@ class InflateDecoder {
   InflateStatus CopyMatch(std::uint32_t length, std::uint32_t distance);
 
   std::span<std::uint8_t> out_;
-  mem::PageBuffer* growing_ = nullptr;
-  std::size_t limit_ = 0;
   std::size_t outPos_ = 0;
   const std::uint8_t* in_;
   std::size_t inLen_;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "platform/gdi/device_context.h"
+#include "platform/memory/page_buffer.h"
 #include "platform/gdi/raster.h"
 
 namespace wl::gdi {
@@ -41,8 +43,12 @@ std::unique_ptr<Bitmap> Bitmap::Create(std::int32_t width, std::int32_t height, 
   bitmap->isDibSection_ = isDibSection;
   bitmap->stride_ = static_cast<std::size_t>(stride);
   bitmap->size_ = static_cast<std::size_t>(size);
-  bitmap->bits_ = contents == Contents::Zeroed ? std::make_unique<std::uint8_t[]>(bitmap->size_)
-                                               : std::make_unique_for_overwrite<std::uint8_t[]>(bitmap->size_);
+  bitmap->bits_ = std::make_unique_for_overwrite<std::uint8_t[]>(bitmap->size_);
+  // A large bitmap is written whole at once, clearing or filling it: in large
+  // pages, most of its page faults are spared.
+  const std::span<std::uint8_t> bits(bitmap->bits_.get(), bitmap->size_);
+  if (bits.size() >= mem::PageBuffer::kOwnPagesFrom) mem::PreferLargePages(bits);
+  if (contents == Contents::Zeroed) std::fill(bits.begin(), bits.end(), std::uint8_t{0});
   if (bitsPerPixel <= 8) {
     bitmap->palette_.resize(std::size_t{1} << bitsPerPixel);
     if (bitsPerPixel == 1) bitmap->palette_[1] = RgbQuad{0xFF, 0xFF, 0xFF, 0};

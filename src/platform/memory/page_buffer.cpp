@@ -3,8 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
+#include <new>
 
 namespace wl::mem {
 namespace {
@@ -18,29 +17,42 @@ std::size_t WholePages(std::size_t bytes) { return (bytes + PageSize() - 1) / Pa
 
 }  // namespace
 
-PageBuffer::~PageBuffer() {
-  if (data_ != nullptr) ::munmap(data_, mapped_);
+PageBuffer::~PageBuffer() { Free(); }
+
+void PageBuffer::Free() {
+  if (mapped_ != 0) ::munmap(data_, mapped_);
+  small_.reset();
+  data_ = nullptr;
+  size_ = 0;
+  mapped_ = 0;
 }
 
-bool PageBuffer::Resize(std::size_t size) {
-  if (size < size_) {
-    // The dropped bytes must read as zero should the buffer grow again.
-    const std::size_t keptPages = WholePages(size);
-    std::memset(data_ + size, 0, std::min(size_, keptPages) - size);
-    if (size_ > keptPages) ReleasePages({data_ + keptPages, size_ - keptPages});
-    size_ = size;
-    return true;
-  }
-  const std::size_t wanted = WholePages(size);
-  if (wanted > mapped_) {
-    void* moved = data_ == nullptr ? ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                                   : ::mremap(data_, mapped_, wanted, MREMAP_MAYMOVE);
-    if (moved == MAP_FAILED) return false;
-    data_ = static_cast<std::uint8_t*>(moved);
-    mapped_ = wanted;
+bool PageBuffer::Allocate(std::size_t size) {
+  Free();
+  if (size < kOwnPagesFrom) {
+    try {
+      small_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    data_ = small_.get();
+  } else {
+    const std::size_t pages = WholePages(size);
+    void* mapped = ::mmap(nullptr, pages, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) return false;
+    data_ = static_cast<std::uint8_t*>(mapped);
+    mapped_ = pages;
+    PreferLargePages({data_, mapped_});
   }
   size_ = size;
   return true;
+}
+
+void PreferLargePages(std::span<std::uint8_t> bytes) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+  const std::uintptr_t first = (begin + PageSize() - 1) / PageSize() * PageSize();
+  const std::uintptr_t last = (begin + bytes.size()) / PageSize() * PageSize();
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 std::size_t ReleasePages(std::span<std::uint8_t> done) {

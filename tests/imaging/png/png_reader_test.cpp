@@ -11,6 +11,7 @@
 #include "imaging/image_types.h"
 #include "platform/memory/memory_stream.h"
 #include "png_test_support.h"
+#include "support/png_bombs.h"
 #include "support/png_builder.h"
 
 namespace wl::imaging {
@@ -334,8 +335,10 @@ TEST(PngReaderTest, UnknownFilterInAnInterlacedImageGivesNoImage) {
 // goes back on the way, and every row still finds the one above it (each
 // row is filtered Up, so a row read from released memory would come out
 // wrong). Plain and interlaced, on both own routes.
+// Large enough for the data to lie in pages of their own, which the rows
+// converted hand back as the image fills.
 TEST(PngReaderTest, LargeImagesDecodeEveryRowFromTheOneAbove) {
-  constexpr std::uint32_t kSide = 1024;
+  constexpr std::uint32_t kSide = 2400;
   const auto colour = [](std::uint32_t x, std::uint32_t y) {
     return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 13 ^ x),
                                        static_cast<std::uint8_t>((x * y) >> 3)};
@@ -374,6 +377,35 @@ TEST(PngReaderTest, LargeImagesDecodeEveryRowFromTheOneAbove) {
       ASSERT_TRUE(got.hasImage) << interlaced << route.size();
       EXPECT_TRUE(got.words == expected) << "interlaced " << interlaced << ", libraries hidden " << route.size();
     }
+  }
+}
+
+// Pixels of eight bytes take their own Paeth path: every predictor choice
+// in rows of varied samples, against libpng's reading through the GDI+
+// module.
+TEST(PngReaderTest, SixteenBitRgbaPaethRowsMatchLibpng) {
+  constexpr std::uint32_t kWidth = 67;
+  constexpr std::uint32_t kHeight = 9;
+  constexpr std::size_t kRow = std::size_t{kWidth} * 8;
+  Bytes image(kRow * kHeight);
+  std::uint32_t state = 12345;
+  for (std::size_t i = 0; i < image.size(); ++i) {
+    state = state * 1103515245U + 12345U;
+    // Runs of near values and jumps between them, so that a, b and c each win.
+    image[i] = static_cast<std::uint8_t>((i % 8 == 6 ? 0xF0 : 0) | ((state >> 16) % 7 + (i / kRow) * 40 + (state >> 29) * 60));
+  }
+  Bytes data(kHeight * (kRow + 1));
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    test::PaethFilterRow(image.data() + y * kRow, y == 0 ? nullptr : image.data() + (y - 1) * kRow, kRow, 8,
+                         data.data() + y * (kRow + 1));
+  }
+  const Bytes png = PngBuilder().Ihdr(kWidth, kHeight, 16, 6).Idat(data).Iend().Bytes();
+  const auto reference = LoadBytes(png, {"zlib.dll"});
+  ASSERT_TRUE(reference.hasImage);
+  for (const auto& route : {kOwnDecoder, kOwnInflate}) {
+    const auto got = LoadBytes(png, route);
+    ASSERT_TRUE(got.hasImage);
+    EXPECT_TRUE(got.words == reference.words) << "libraries hidden " << route.size();
   }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // What the module's handles stand for.
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/gdiplus/gdiplus_flat.h"
@@ -9,12 +12,35 @@
 
 namespace wl::gdiplus {
 
+// An allocator whose elements a vector leaves uninitialised when it grows,
+// for pixel buffers that are written whole right after: clearing a large
+// image first would cost as much as writing it.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using PixelBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
 // A decoded image: straight (not premultiplied) RGBA, top row first.
 struct DecodedImage {
   std::int32_t width = 0;
   std::int32_t height = 0;
   PixelFormat format = PixelFormat24bppRGB;
-  std::vector<std::uint8_t> rgba;
+  PixelBytes rgba;
 };
 
 }  // namespace wl::gdiplus

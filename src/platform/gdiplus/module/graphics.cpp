@@ -60,6 +60,8 @@ WL_GDIPLUS_EXPORT GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage*
   wl::gdi::Bitmap* target = graphics->hdc->SelectedBitmap();
   if (target == nullptr || target->BitsPerPixel() != 32) return Ok;
   const DecodedImage& src = image->decoded;
+  // Unscaled columns, the common case, without a division per pixel.
+  const bool sameWidth = srcwidth == dstwidth;
   for (std::int64_t dy = 0; dy < dstheight; ++dy) {
     const auto row = target->Row(static_cast<std::int32_t>(dsty + dy));
     if (row.empty()) continue;
@@ -67,7 +69,7 @@ WL_GDIPLUS_EXPORT GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage*
     if (sy < 0 || sy >= src.height) continue;
     for (std::int64_t dx = 0; dx < dstwidth; ++dx) {
       const std::int64_t x = dstx + dx;
-      const std::int64_t sx = srcx + dx * srcwidth / dstwidth;
+      const std::int64_t sx = srcx + (sameWidth ? dx : dx * srcwidth / dstwidth);
       if (x < 0 || x >= target->Width() || sx < 0 || sx >= src.width) continue;
       Compose(row.data() + x * 4, src.rgba.data() + (sy * src.width + sx) * 4);
     }

@@ -89,7 +89,7 @@ GpStatus NewBitmap(std::int32_t width, std::int32_t height, PixelFormat format, 
 
 // The image turned a quarter clockwise: the old left column becomes the top row.
 void RotateQuarter(DecodedImage& image) {
-  std::vector<std::uint8_t> turned(image.rgba.size());
+  PixelBytes turned(image.rgba.size());
   const std::int32_t w = image.width;
   const std::int32_t h = image.height;
   for (std::int32_t y = 0; y < h; ++y) {

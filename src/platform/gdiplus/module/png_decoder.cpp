@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "platform/memory/page_buffer.h"
 #include "platform/picture/picture.h"
 
 namespace wl::gdiplus {
@@ -70,12 +71,25 @@ bool ChunksReachTheEnd(std::span<const std::uint8_t> bytes) {
   return false;
 }
 
+// Text and colour-profile chunks play no part in the image: libpng passes
+// over them unread, so that a compressed one is never inflated (each could
+// otherwise take megabytes, and a file may hold any number of them). Any
+// other chunk libpng keeps may take at most kMaxChunkBytes.
+void SkipChunksTheImageDoesNotUse(png_structp png) {
+  static constexpr png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0iCCP";
+  constexpr int kUnusedCount = 4;
+  constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{1} << 20;
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnused, kUnusedCount);
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+}
+
 // Separate from DecodePng so that no object with a destructor lives in the
 // frame that setjmp returns to twice.
 bool ReadInto(png_structp png, png_infop info, MemoryReader& reader, DecodedImage& image,
               std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &reader, ReadFromMemory);
+  SkipChunksTheImageDoesNotUse(png);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
@@ -98,6 +112,7 @@ bool ReadInto(png_structp png, png_infop info, MemoryReader& reader, DecodedImag
   image.height = static_cast<std::int32_t>(height);
   image.format = FormatOf(colourType, depth, transparency);
   image.rgba.resize(static_cast<std::size_t>(pixels) * 4);
+  if (image.rgba.size() >= mem::PageBuffer::kOwnPagesFrom) mem::PreferLargePages(image.rgba);
   rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = image.rgba.data() + std::size_t{y} * width * 4;
   png_read_image(png, rows.data());
