@@ -183,7 +183,11 @@ QPainterPath ArcPath(const QRectF& box, QPointF start, QPointF end, int kind) {
 MetafileCanvas::MetafileCanvas(Bitmap& target, const QRect& dest)
     : target_(target), dest_(dest.intersected(QRect(0, 0, target.Width(), target.Height()))), budget_(dest_) {
   if (dest_.isEmpty()) return;
-  scratch_ = QImage(dest_.width(), dest_.height(), QImage::Format_ARGB32);
+  const auto rowBytes = static_cast<std::size_t>(dest_.width()) * sizeof(QRgb);
+  if (!scratchPixels_.Allocate(rowBytes * static_cast<std::size_t>(dest_.height()))) return;
+  if (scratchPixels_.OwnPages()) mem::PreferLargePages(scratchPixels_.Bytes());
+  scratch_ = QImage(scratchPixels_.data(), dest_.width(), dest_.height(), static_cast<qsizetype>(rowBytes),
+                    QImage::Format_ARGB32);
   if (scratch_.isNull()) return;
   for (int y = 0; y < dest_.height(); ++y) {
     const auto row = target_.Row(dest_.y() + y);

@@ -25,6 +25,7 @@
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/colour.h"
+#include "platform/memory/page_buffer.h"
 #include "platform/picture/band_region.h"
 #include "platform/picture/metafile_dib.h"
 #include "platform/picture/work_budget.h"
@@ -200,6 +201,9 @@ class MetafileCanvas {
 
   Bitmap& target_;
   QRect dest_;
+  // The scratch image's pixels: a page-sized picture's scratch is a large
+  // buffer written whole at once, kept in large pages where the system can.
+  mem::PageBuffer scratchPixels_;
   QImage scratch_;
   QPainter painter_;
   QTransform deviceToTarget_;
