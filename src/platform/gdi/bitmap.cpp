@@ -47,7 +47,7 @@ std::unique_ptr<Bitmap> Bitmap::Create(std::int32_t width, std::int32_t height, 
   // A large bitmap is written whole at once, clearing or filling it: in large
   // pages, most of its page faults are spared.
   const std::span<std::uint8_t> bits(bitmap->bits_.get(), bitmap->size_);
-  if (bits.size() >= mem::PageBuffer::kOwnPagesFrom) mem::PreferLargePages(bits);
+  mem::PreferLargePages(bits);
   if (contents == Contents::Zeroed) std::fill(bits.begin(), bits.end(), std::uint8_t{0});
   if (bitsPerPixel <= 8) {
     bitmap->palette_.resize(std::size_t{1} << bitsPerPixel);

@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
+#include <utility>
 
 namespace wl::mem {
 namespace {
@@ -14,6 +16,14 @@ std::size_t PageSize() {
 }
 
 std::size_t WholePages(std::size_t bytes) { return (bytes + PageSize() - 1) / PageSize() * PageSize(); }
+
+// The whole pages inside bytes, as [first, last) addresses; empty when none.
+std::pair<std::uintptr_t, std::uintptr_t> WholePagesIn(std::span<std::uint8_t> bytes) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+  const std::uintptr_t first = (begin + PageSize() - 1) / PageSize() * PageSize();
+  const std::uintptr_t last = (begin + bytes.size()) / PageSize() * PageSize();
+  return {first, std::max(first, last)};
+}
 
 }  // namespace
 
@@ -49,19 +59,16 @@ bool PageBuffer::Allocate(std::size_t size) {
 }
 
 void PreferLargePages(std::span<std::uint8_t> bytes) {
-  const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
-  const std::uintptr_t first = (begin + PageSize() - 1) / PageSize() * PageSize();
-  const std::uintptr_t last = (begin + bytes.size()) / PageSize() * PageSize();
+  if (bytes.size() < kLargePagesFrom) return;
+  const auto [first, last] = WholePagesIn(bytes);
   if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 std::size_t ReleasePages(std::span<std::uint8_t> done) {
-  const auto begin = reinterpret_cast<std::uintptr_t>(done.data());
-  const std::uintptr_t first = (begin + PageSize() - 1) / PageSize() * PageSize();
-  const std::uintptr_t last = (begin + done.size()) / PageSize() * PageSize();
-  if (last <= first) return 0;
+  const auto [first, last] = WholePagesIn(done);
+  if (last == first) return 0;
   ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
-  return last - begin;
+  return last - reinterpret_cast<std::uintptr_t>(done.data());
 }
 
 }  // namespace wl::mem

@@ -40,9 +40,11 @@ class PageBuffer {
   std::size_t mapped_ = 0;  // whole pages of a buffer of its own pages
 };
 
-// Asks the system to back bytes with large pages where it can: a large
-// buffer written front to back then takes one page fault for each large
-// page rather than for each page. A hint only; the bytes stay as they are.
+// Asks the system to back bytes with large pages where it can, when they are
+// at least kLargePagesFrom: a large buffer written front to back then takes
+// one page fault for each large page rather than for each page. A hint only;
+// the bytes stay as they are.
+inline constexpr std::size_t kLargePagesFrom = PageBuffer::kOwnPagesFrom;
 void PreferLargePages(std::span<std::uint8_t> bytes);
 
 // Hands the whole memory pages inside done back to the system; afterwards

@@ -465,10 +465,7 @@ MetafileDib Player::Bitmap(const MetafileBytes& r, std::size_t fieldOffset) {
 }
 
 MetafileBrush Player::Pattern(const MetafileBytes& r, std::size_t fieldOffset) {
-  const MetafileDib bitmap = RecordBitmap(r, fieldOffset);
-  if (!objects_.Fits(PatternBytes(bitmap.Width(), bitmap.Height()))) return PatternBrush({});
-  if (!canvas_.Afford(kDecodedPixelWork * bitmap.Pixels())) return PatternBrush({});
-  return PatternBrush(bitmap.Decode());
+  return TablePatternBrush(objects_, canvas_, RecordBitmap(r, fieldOffset));
 }
 
 void Player::Select(std::uint32_t index) {

@@ -185,7 +185,6 @@ MetafileCanvas::MetafileCanvas(Bitmap& target, const QRect& dest)
   if (dest_.isEmpty()) return;
   const auto rowBytes = static_cast<std::size_t>(dest_.width()) * sizeof(QRgb);
   if (!scratchPixels_.Allocate(rowBytes * static_cast<std::size_t>(dest_.height()))) return;
-  if (scratchPixels_.OwnPages()) mem::PreferLargePages(scratchPixels_.Bytes());
   scratch_ = QImage(scratchPixels_.data(), dest_.width(), dest_.height(), static_cast<qsizetype>(rowBytes),
                     QImage::Format_ARGB32);
   if (scratch_.isNull()) return;
@@ -739,11 +738,7 @@ void MetafileCanvas::FillRegion(std::span<const QRect> deviceRects, const Metafi
   std::optional<BandRegion> region = DeviceToTargetRegion(deviceRects);
   if (!region) return;
   std::int64_t work = 0;
-  for (const BandRegion::Band& band : region->Bands()) {
-    for (const BandRegion::Span& s : region->SpansOf(band)) {
-      work += budget_.AreaWork(QRectF(s.left, band.top, s.right - s.left, band.bottom - band.top));
-    }
-  }
+  for (const QRect& r : region->Rects()) work += budget_.AreaWork(r);
   if (!Afford(work)) return;
   // The region's rectangles within the clip are filled, with no clip.
   if (state_.clip) {

@@ -202,7 +202,7 @@ class MetafileCanvas {
   Bitmap& target_;
   QRect dest_;
   // The scratch image's pixels: a page-sized picture's scratch is a large
-  // buffer written whole at once, kept in large pages where the system can.
+  // buffer written whole at once, which a page buffer keeps in large pages.
   mem::PageBuffer scratchPixels_;
   QImage scratch_;
   QPainter painter_;

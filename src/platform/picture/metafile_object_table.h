@@ -87,4 +87,15 @@ class MetafileObjectTable {
   std::size_t unused_ = 0;
 };
 
+// The pattern brush of bitmap for a creation record: without its pattern
+// (black) when the decoded pixels would pass the table's bound, or their
+// decoding what is left of the playback's budget.
+template <class Object>
+MetafileBrush TablePatternBrush(const MetafileObjectTable<Object>& table, MetafileCanvas& canvas,
+                                const MetafileDib& bitmap) {
+  if (!table.Fits(PatternBytes(bitmap.Width(), bitmap.Height()))) return PatternBrush({});
+  if (!canvas.Afford(kDecodedPixelWork * bitmap.Pixels())) return PatternBrush({});
+  return PatternBrush(bitmap.Decode());
+}
+
 }  // namespace wl::gdi

@@ -311,10 +311,7 @@ MetafileDib Player::Bitmap(std::span<const std::uint8_t> packed) {
 }
 
 MetafileBrush Player::Pattern(std::span<const std::uint8_t> packed) {
-  const MetafileDib bitmap = MetafileDib::Packed(packed);
-  if (!objects_.Fits(PatternBytes(bitmap.Width(), bitmap.Height()))) return PatternBrush({});
-  if (!canvas_.Afford(kDecodedPixelWork * bitmap.Pixels())) return PatternBrush({});
-  return PatternBrush(bitmap.Decode());
+  return TablePatternBrush(objects_, canvas_, MetafileDib::Packed(packed));
 }
 
 void Player::Select(std::uint16_t index) {

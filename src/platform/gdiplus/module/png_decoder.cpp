@@ -112,7 +112,7 @@ bool ReadInto(png_structp png, png_infop info, MemoryReader& reader, DecodedImag
   image.height = static_cast<std::int32_t>(height);
   image.format = FormatOf(colourType, depth, transparency);
   image.rgba.resize(static_cast<std::size_t>(pixels) * 4);
-  if (image.rgba.size() >= mem::PageBuffer::kOwnPagesFrom) mem::PreferLargePages(image.rgba);
+  mem::PreferLargePages(image.rgba);
   rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = image.rgba.data() + std::size_t{y} * width * 4;
   png_read_image(png, rows.data());
