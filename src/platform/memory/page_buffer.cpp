@@ -67,6 +67,9 @@ void PreferLargePages(std::span<std::uint8_t> bytes) {
 std::size_t ReleasePages(std::span<std::uint8_t> done) {
   const auto [first, last] = WholePagesIn(done);
   if (last == first) return 0;
+  // Out of large pages first: the system would otherwise fill a large page
+  // of them again in the background, taking back the memory handed back.
+  ::madvise(reinterpret_cast<void*>(first), last - first, MADV_NOHUGEPAGE);
   ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
   return last - reinterpret_cast<std::uintptr_t>(done.data());
 }

@@ -32,6 +32,7 @@ bool Keeps(bool inA, bool inB, BandRegion::Op op) {
     case BandRegion::Op::Or: return inA || inB;
     case BandRegion::Op::Xor: return inA != inB;
     case BandRegion::Op::Diff: return inA && !inB;
+    case BandRegion::Op::Copy: return inB;
   }
   return false;
 }

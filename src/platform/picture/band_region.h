@@ -18,6 +18,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/gdi/dib_types.h"
+
 namespace wl::gdi {
 
 class BandRegion {
@@ -33,7 +35,8 @@ class BandRegion {
     std::uint32_t begin = 0;  // the band's spans: [begin, end) of Spans()
     std::uint32_t end = 0;
   };
-  enum class Op { And, Or, Xor, Diff };
+  // The combine modes of regions; Copy takes the second region as it is.
+  using Op = RegionCombine;
 
   static constexpr std::size_t kMaxSpans = std::size_t{1} << 18;
 

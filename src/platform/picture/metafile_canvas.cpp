@@ -701,14 +701,12 @@ std::optional<BandRegion> MetafileCanvas::DeviceToTargetRegion(std::span<const Q
 }
 
 void MetafileCanvas::CombineTargetClip(const BandRegion& region, std::uint32_t mode) {
-  BandRegion::Op op = BandRegion::Op::And;
-  switch (mode) {
-    case 1: op = BandRegion::Op::And; break;
-    case 2: op = BandRegion::Op::Or; break;
-    case 3: op = BandRegion::Op::Xor; break;
-    case 4: op = BandRegion::Op::Diff; break;
-    case 5: state_.clip = region; return;
-    default: return;
+  // The modes are those of RegionCombine, And 1 to Copy 5.
+  if (mode < 1 || mode > 5) return;
+  const auto op = static_cast<RegionCombine>(mode);
+  if (op == RegionCombine::Copy) {
+    state_.clip = region;
+    return;
   }
   const BandRegion base = state_.clip ? *state_.clip : BandRegion(dest_);
   std::optional<BandRegion> combined =
