@@ -2,7 +2,7 @@
 // decode_image (by name and from a byte array, on every PNG route) and of
 // render_button --icon for each kind of small file that asks for a great deal
 // of work: PNG pixel and zeros bombs, metafile fill bombs, metafile clip and
-// region bombs, metafile bitmap and object bombs, progressive JPEG scan and
+// region bombs, saved clips and pattern region fills, metafile bitmap and object bombs, progressive JPEG scan and
 // coefficient-memory bombs, pictures too wide or tall to keep, run-length
 // BMPs at the pixel bound, and truncations of them.
 //
@@ -25,6 +25,7 @@
 
 #include "child_process.h"
 #include "support/clip_bombs.h"
+#include "support/clip_stack_bombs.h"
 #include "support/jpeg_bombs.h"
 #include "support/object_bombs.h"
 #include "support/picture_bombs.h"
@@ -132,6 +133,14 @@ std::vector<Input> Inputs() {
                              std::to_string(shape.count) + "-fills-" + std::to_string(shape.fills);
     const char* extension = IsWindowsMetafile(shape.kind) ? "wmf" : "emf";
     std::vector<std::uint8_t> bytes = ClipBombFile(shape);
+    inputs.push_back({name + "-cut", extension, Halved(bytes)});
+    inputs.push_back({name, extension, std::move(bytes)});
+  }
+  for (const ClipStackShape& shape : ReportedClipStackBombs()) {
+    const std::string name = std::string(ClipStackBombName(shape.kind)) + "-" + std::to_string(shape.pixels) + "-x" +
+                             std::to_string(shape.rounds);
+    const char* extension = IsWindowsMetafile(shape.kind) ? "wmf" : "emf";
+    std::vector<std::uint8_t> bytes = ClipStackBombFile(shape);
     inputs.push_back({name + "-cut", extension, Halved(bytes)});
     inputs.push_back({name, extension, std::move(bytes)});
   }

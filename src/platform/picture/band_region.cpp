@@ -66,6 +66,36 @@ void CombineSpans(std::span<const Span> a, std::span<const Span> b, BandRegion::
   }
 }
 
+// Appends the spans of one row that op keeps of a and b, as CombineSpans
+// does, and counts them on meter: a row that only one of them covers, and
+// the spans of a wholly beside b's only span, are copied as they are.
+bool CombineRow(std::span<const Span> a, std::span<const Span> b, BandRegion::Op op, BandRegion::Meter& meter,
+                std::vector<Span>& out) {
+  const bool keepsA = Keeps(true, false, op), keepsB = Keeps(false, true, op);
+  if (a.empty() || b.empty()) {
+    const std::span<const Span> kept = a.empty() ? (keepsB ? b : a) : (keepsA ? a : b.first(0));
+    out.insert(out.end(), kept.begin(), kept.end());
+    return meter.TakeCopied(static_cast<std::int64_t>(kept.size()));
+  }
+  std::size_t first = 0, last = a.size();
+  if (b.size() == 1) {
+    // The spans of a that end before b or start after it, not touching it.
+    first = static_cast<std::size_t>(
+        std::partition_point(a.begin(), a.end(), [&](const Span& s) { return s.right < b.front().left; }) - a.begin());
+    last = static_cast<std::size_t>(
+        std::partition_point(a.begin() + static_cast<std::ptrdiff_t>(first), a.end(),
+                             [&](const Span& s) { return s.left <= b.front().right; }) -
+        a.begin());
+  }
+  const std::span<const Span> before = a.first(keepsA ? first : 0), after = a.subspan(keepsA ? last : a.size());
+  out.insert(out.end(), before.begin(), before.end());
+  const std::size_t start = out.size();
+  CombineSpans(a.subspan(first, last - first), b, op, out);
+  const auto combined = static_cast<std::int64_t>(last - first + b.size() + (out.size() - start));
+  out.insert(out.end(), after.begin(), after.end());
+  return meter.Take(combined) && meter.TakeCopied(static_cast<std::int64_t>(before.size() + after.size()));
+}
+
 // One polygon, with integer points, whose odd-even fill is that of every
 // subpath: each subpath, closed, is reached from the first point and left
 // back to it along the same line, so those lines cancel out.
@@ -139,6 +169,32 @@ class BandRegion::Builder {
     }
     data_.bands.push_back(Band{top, bottom, begin, end});
     bandStart_ = spans.size();
+  }
+
+  // The bands [from, to) of source, their spans copied in bulk; the first
+  // still joins the band above when it may.
+  void AppendBands(const Data& source, std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    const Band& first = source.bands[from];
+    data_.spans.insert(data_.spans.end(), source.spans.begin() + first.begin, source.spans.begin() + first.end);
+    EndBand(first.top, first.bottom);
+    if (from + 1 == to) return;
+    const std::uint32_t begin = source.bands[from + 1].begin, end = source.bands[to - 1].end;
+    const auto shift = static_cast<std::int64_t>(data_.spans.size()) - begin;
+    data_.spans.insert(data_.spans.end(), source.spans.begin() + begin, source.spans.begin() + end);
+    data_.bands.reserve(data_.bands.size() + (to - from - 1));
+    for (std::size_t i = from + 1; i < to; ++i) {
+      Band band = source.bands[i];
+      band.begin = static_cast<std::uint32_t>(band.begin + shift);
+      band.end = static_cast<std::uint32_t>(band.end + shift);
+      data_.bands.push_back(band);
+    }
+    bandStart_ = data_.spans.size();
+  }
+
+  void Reserve(std::size_t spans, std::size_t bands) {
+    data_.spans.reserve(spans);
+    data_.bands.reserve(bands);
   }
 
   BandRegion Finish() {
@@ -215,9 +271,8 @@ bool operator==(const BandRegion& a, const BandRegion& b) {
          a.data_->spans == b.data_->spans;
 }
 
-std::optional<BandRegion> BandRegion::Combine(const BandRegion& a, const BandRegion& b, Op op, Meter& meter) {
-  const std::span<const Band> bandsA = a.Bands(), bandsB = b.Bands();
-  Builder out;
+bool BandRegion::MergeBands(const BandRegion& a, std::span<const Band> bandsA, const BandRegion& b,
+                            std::span<const Band> bandsB, Op op, Meter& meter, Builder& out) {
   std::size_t ia = 0, ib = 0;
   std::int64_t y = std::numeric_limits<std::int64_t>::min();
   while (ia < bandsA.size() || ib < bandsB.size()) {
@@ -233,16 +288,52 @@ std::optional<BandRegion> BandRegion::Combine(const BandRegion& a, const BandReg
     if (!empty) {
       const std::span<const Span> spansA = inA ? a.SpansOf(*bandA) : std::span<const Span>();
       const std::span<const Span> spansB = inB ? b.SpansOf(*bandB) : std::span<const Span>();
-      if (!meter.Take(static_cast<std::int64_t>(spansA.size() + spansB.size()))) return std::nullopt;
-      CombineSpans(spansA, spansB, op, out.Spans());
+      if (!CombineRow(spansA, spansB, op, meter, out.Spans())) return false;
       out.EndBand(static_cast<std::int32_t>(y), static_cast<std::int32_t>(next));
-      if (out.SpanCount() > kMaxSpans) return std::nullopt;
+      if (out.SpanCount() > kMaxSpans) return false;
     }
     y = next;
     if (bandA != nullptr && bandA->bottom <= y) ++ia;
     if (bandB != nullptr && bandB->bottom <= y) ++ib;
   }
-  if (!meter.Take(static_cast<std::int64_t>(out.SpanCount()))) return std::nullopt;
+  return true;
+}
+
+std::optional<BandRegion> BandRegion::Combine(const BandRegion& a, const BandRegion& b, Op op, Meter& meter) {
+  Builder out;
+  out.Reserve(a.SpanCount() + b.SpanCount(), a.Bands().size() + b.Bands().size());
+  if (!MergeBands(a, a.Bands(), b, b.Bands(), op, meter, out)) return std::nullopt;
+  return out.Finish();
+}
+
+std::optional<BandRegion> BandRegion::CombineRect(const BandRegion& a, const QRect& rect, Op op, Meter& meter) {
+  const BandRegion b(rect);
+  if (a.IsEmpty() || b.IsEmpty() || op == Op::Copy) return Combine(a, b, op, meter);
+  // Bands [0, above) lie wholly above the rectangle's rows, [below, end) wholly below.
+  const std::span<const Band> bands = a.Bands();
+  const auto above = static_cast<std::size_t>(
+      std::upper_bound(bands.begin(), bands.end(), b.Bands().front().top,
+                       [](std::int32_t v, const Band& band) { return v < band.bottom; }) -
+      bands.begin());
+  const auto below = static_cast<std::size_t>(
+      std::lower_bound(bands.begin() + static_cast<std::ptrdiff_t>(above), bands.end(), b.Bands().front().bottom,
+                       [](const Band& band, std::int32_t v) { return band.top < v; }) -
+      bands.begin());
+  const bool keepsOutside = op != Op::And;
+  const std::span<const Band> rows = bands.subspan(above, below - above);
+  const std::size_t rowSpans = rows.empty() ? 0 : rows.back().end - rows.front().begin;
+  const std::size_t copied = keepsOutside ? bands.size() - rows.size() : 0;
+  const std::size_t copiedSpans = keepsOutside ? a.SpanCount() - rowSpans : 0;
+  if (!meter.TakeCopied(static_cast<std::int64_t>(copied + copiedSpans))) return std::nullopt;
+  Builder out;
+  // The rectangle's edges split the first and last of its bands, and it
+  // adds at most a span to each band and to each gap between them.
+  const std::size_t splitSpans = rows.empty() ? 0 : a.SpansOf(rows.front()).size() + a.SpansOf(rows.back()).size();
+  out.Reserve(copiedSpans + rowSpans + splitSpans + 2 * rows.size() + 1, copied + 2 * rows.size() + 3);
+  if (keepsOutside) out.AppendBands(*a.data_, 0, above);
+  if (!MergeBands(a, rows, b, b.Bands(), op, meter, out)) return std::nullopt;
+  if (keepsOutside) out.AppendBands(*a.data_, below, bands.size());
+  if (out.SpanCount() > kMaxSpans) return std::nullopt;
   return out.Finish();
 }
 

@@ -24,21 +24,26 @@ namespace wl::gdi {
 
 class BandRegion {
  public:
+  // Both are trivial types, so that arrays of them are copied as bytes.
   struct Span {
-    std::int32_t left = 0;
-    std::int32_t right = 0;  // exclusive
+    std::int32_t left;
+    std::int32_t right;  // exclusive
     friend bool operator==(const Span&, const Span&) = default;
   };
   struct Band {
-    std::int32_t top = 0;
-    std::int32_t bottom = 0;  // exclusive
-    std::uint32_t begin = 0;  // the band's spans: [begin, end) of Spans()
-    std::uint32_t end = 0;
+    std::int32_t top;
+    std::int32_t bottom;  // exclusive
+    std::uint32_t begin;  // the band's spans: [begin, end) of Spans()
+    std::uint32_t end;
   };
   // The combine modes of regions; Copy takes the second region as it is.
   using Op = RegionCombine;
 
   static constexpr std::size_t kMaxSpans = std::size_t{1} << 18;
+
+  // Spans and bands copied in bulk, as they are, cost this many times less
+  // than a span read or written by a combine.
+  static constexpr std::int64_t kCopiedPerSpan = 8;
 
   // The spans an operation reads and writes, against an allowance.
   class Meter {
@@ -47,13 +52,19 @@ class BandRegion {
     // False once the spans counted pass the allowance.
     bool Take(std::int64_t spans) {
       used_ += spans;
-      return used_ <= allowance_;
+      return Used() <= allowance_;
     }
-    std::int64_t Used() const { return used_; }
+    // The same for spans and bands copied in bulk.
+    bool TakeCopied(std::int64_t copied) {
+      copied_ += copied;
+      return Used() <= allowance_;
+    }
+    std::int64_t Used() const { return used_ + (copied_ + kCopiedPerSpan - 1) / kCopiedPerSpan; }
 
    private:
     std::int64_t allowance_;
     std::int64_t used_ = 0;
+    std::int64_t copied_ = 0;
   };
 
   BandRegion() = default;
@@ -72,6 +83,10 @@ class BandRegion {
   // edges that cross the window may then land a pixel apart.
   static std::optional<BandRegion> FromPath(const QPainterPath& path, const QRect& window, int margin, Meter& meter);
   static std::optional<BandRegion> Combine(const BandRegion& a, const BandRegion& b, Op op, Meter& meter);
+  // The same with the region of one rectangle; the bands wholly above or
+  // below its rows are copied in bulk (or dropped), and only those of its
+  // rows are combined.
+  static std::optional<BandRegion> CombineRect(const BandRegion& a, const QRect& rect, Op op, Meter& meter);
 
   bool IsEmpty() const { return data_ == nullptr; }
   std::size_t SpanCount() const { return data_ ? data_->spans.size() : 0; }
@@ -94,6 +109,10 @@ class BandRegion {
     QRect bounds;
   };
   class Builder;
+  // Combines the rows of bandsA, bands of a, with those of bandsB, bands of
+  // b, into out; false past the meter or kMaxSpans.
+  static bool MergeBands(const BandRegion& a, std::span<const Band> bandsA, const BandRegion& b,
+                         std::span<const Band> bandsB, Op op, Meter& meter, Builder& out);
   explicit BandRegion(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   std::shared_ptr<const Data> data_;  // null when empty

@@ -125,6 +125,12 @@ std::uint32_t TernaryRop(std::uint8_t code, std::uint32_t pattern, std::uint32_t
   return result;
 }
 
+// The work of a pixel filled with brush, against a colour's.
+std::int64_t BrushPixelWork(const MetafileBrush& brush) {
+  const bool pattern = (brush.style == 3 || brush.style == 5) && !brush.pattern.isNull();
+  return pattern ? WorkBudget::kPatternPixelWork : 1;
+}
+
 bool FontEngineAvailable() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 }  // namespace
@@ -323,10 +329,7 @@ std::optional<BandRegion> MetafileCanvas::Charged(Operation operation) {
 }
 
 std::int64_t MetafileCanvas::BrushFillWork(const QPainterPath& path) const {
-  const MetafileBrush& brush = state_.brush;
-  const bool pattern = (brush.style == 3 || brush.style == 5) && !brush.pattern.isNull();
-  return budget_.FillWork(path) +
-         (pattern ? (WorkBudget::kPatternPixelWork - 1) * budget_.AreaWork(path.boundingRect()) : 0);
+  return budget_.FillWork(path) + (BrushPixelWork(state_.brush) - 1) * budget_.AreaWork(path.boundingRect());
 }
 
 void MetafileCanvas::DrawShape(const QPainterPath& logical, bool fill, bool stroke) {
@@ -714,15 +717,18 @@ void MetafileCanvas::CombineTargetClip(const BandRegion& region, std::uint32_t m
   if (combined) state_.clip = std::move(*combined);
 }
 
-void MetafileCanvas::IntersectClip(const QRectF& logical) {
+void MetafileCanvas::CombineTargetClip(const QRectF& logical, RegionCombine op) {
   const QRectF r = LogicalToTarget().mapRect(logical.normalized());
-  if (Reasonable(r)) CombineTargetClip(BandRegion(r.toRect()), 1);
+  if (!Reasonable(r)) return;
+  const BandRegion base = state_.clip ? *state_.clip : BandRegion(dest_);
+  std::optional<BandRegion> combined =
+      Charged([&](BandRegion::Meter& meter) { return BandRegion::CombineRect(base, r.toRect(), op, meter); });
+  if (combined) state_.clip = std::move(*combined);
 }
 
-void MetafileCanvas::ExcludeClip(const QRectF& logical) {
-  const QRectF r = LogicalToTarget().mapRect(logical.normalized());
-  if (Reasonable(r)) CombineTargetClip(BandRegion(r.toRect()), 4);
-}
+void MetafileCanvas::IntersectClip(const QRectF& logical) { CombineTargetClip(logical, RegionCombine::And); }
+
+void MetafileCanvas::ExcludeClip(const QRectF& logical) { CombineTargetClip(logical, RegionCombine::Diff); }
 
 void MetafileCanvas::CombineClip(std::span<const QRect> deviceRects, std::uint32_t mode) {
   const std::optional<BandRegion> region = DeviceToTargetRegion(deviceRects);
@@ -737,7 +743,7 @@ void MetafileCanvas::FillRegion(std::span<const QRect> deviceRects, const Metafi
   if (!region) return;
   std::int64_t work = 0;
   for (const QRect& r : region->Rects()) work += budget_.AreaWork(r);
-  if (!Afford(work)) return;
+  if (!Afford(work * BrushPixelWork(brush))) return;
   // The region's rectangles within the clip are filled, with no clip.
   if (state_.clip) {
     region = Charged([&](BandRegion::Meter& meter) {

@@ -187,6 +187,8 @@ class MetafileCanvas {
   // Sets the clip to the region combined with it (or the whole destination
   // when there is none) by mode, as CombineClip takes it.
   void CombineTargetClip(const BandRegion& region, std::uint32_t mode);
+  // The same with a rectangle (logical units), as the clip rectangle records take it.
+  void CombineTargetClip(const QRectF& logical, RegionCombine op);
   // Paints an image over the pixels of box (target pixels) whose colour
   // shade(x, y) gives, skipping those it gives no colour (alpha 0).
   template <class Shade>

@@ -134,6 +134,44 @@ TEST(BandRegion, CombinesLikeSetsInEveryMode) {
   }
 }
 
+TEST(BandRegion, RectangleCombinesEqualCombinesWithTheRectanglesRegion) {
+  std::mt19937 random(13);
+  for (int round = 0; round < 300; ++round) {
+    const BandRegion a = round % 25 == 0 ? BandRegion() : Built(RandomRects(random, 1 + round % 12));
+    const QRect rect = RandomRects(random, 1).front();
+    for (const Op op : {Op::And, Op::Or, Op::Xor, Op::Diff, Op::Copy}) {
+      BandRegion::Meter meter(kPlenty);
+      const std::optional<BandRegion> combined = BandRegion::CombineRect(a, rect, op, meter);
+      ASSERT_TRUE(combined.has_value());
+      ExpectCanonical(*combined);
+      EXPECT_EQ(*combined, BandRegion::Combine(a, BandRegion(rect), op, meter).value())
+          << "round " << round << " op " << static_cast<int>(op);
+      EXPECT_EQ(combined->Bounds(), BandRegion::Combine(a, BandRegion(rect), op, meter)->Bounds());
+    }
+  }
+}
+
+TEST(BandRegion, RectangleCombinesCountTheRowsTheyChangeAndTheCopiesAtTheirRate) {
+  // Columns XOR rows: 300 bands of about 150 spans.
+  std::vector<QRect> columns, rows;
+  for (int i = 0; i < 300; i += 2) columns.emplace_back(i, 0, 1, 300);
+  for (int i = 0; i < 300; i += 2) rows.emplace_back(0, i, 300, 1);
+  BandRegion::Meter meter(kPlenty);
+  const BandRegion grid = BandRegion::Combine(Built(columns), Built(rows), Op::Xor, meter).value();
+  const auto spans = static_cast<std::int64_t>(grid.SpanCount());
+  const auto bands = static_cast<std::int64_t>(grid.Bands().size());
+  for (const Op op : {Op::Diff, Op::And, Op::Or, Op::Xor}) {
+    BandRegion::Meter square(kPlenty);
+    const std::optional<BandRegion> combined = BandRegion::CombineRect(grid, QRect(101, 101, 4, 4), op, square);
+    ASSERT_TRUE(combined.has_value());
+    // The square's rows: a few spans of four bands, and the rest of them copied.
+    EXPECT_LE(square.Used(), 100 + (spans + bands) / BandRegion::kCopiedPerSpan) << static_cast<int>(op);
+    EXPECT_EQ(*combined, BandRegion::Combine(grid, BandRegion(QRect(101, 101, 4, 4)), op, meter).value());
+  }
+  BandRegion::Meter small(spans / BandRegion::kCopiedPerSpan / 2);
+  EXPECT_FALSE(BandRegion::CombineRect(grid, QRect(101, 101, 4, 4), Op::Diff, small).has_value()) << "the copy counts";
+}
+
 TEST(BandRegion, ContainsAndBoundsFollowThePixels) {
   const BandRegion region = Built({QRect(2, 3, 4, 2), QRect(10, 4, 1, 5)});
   EXPECT_EQ(region.Bounds(), QRect(2, 3, 9, 6));
