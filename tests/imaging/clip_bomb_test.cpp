@@ -1,7 +1,8 @@
 // Metafiles whose clipping and region records ask for a great deal of region
 // work, through the load front end: a clip or region past the limits ends the
 // playback and keeps what was drawn, the others play in full, and small files
-// of the same build paint exactly the pixels of their clip.
+// of the same build paint exactly the pixels of their clip. The same for
+// clips kept across saved states and region fills with a pattern brush.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "imaging/c_bitmap32.h"
 #include "support/clip_bombs.h"
+#include "support/clip_stack_bombs.h"
 #include "support/loaded_image.h"
 
 namespace wl::imaging {
@@ -45,14 +47,15 @@ std::uint32_t OpaqueArgb(std::uint32_t colour) {
   return 0xFF000000u | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
-test::LoadedImage Load(const ClipBombShape& shape, Ending ending) {
-  std::vector<std::uint8_t> bytes = test::ClipBombFile(shape);
+test::LoadedImage LoadBytes(std::vector<std::uint8_t> bytes, Ending ending) {
   if (ending == Ending::LastByteMissing) bytes.pop_back();
   if (ending == Ending::SecondHalfMissing) bytes.resize(bytes.size() / 2);
   cBitmap32 image;
   const bool loaded = image.LoadPicture_Stream(bytes);
   return test::Capture(loaded, image);
 }
+
+test::LoadedImage Load(const ClipBombShape& shape, Ending ending) { return LoadBytes(test::ClipBombFile(shape), ending); }
 
 class ClipBombTest : public ::testing::TestWithParam<ClipBombCase> {};
 
@@ -191,6 +194,177 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// Clips kept across saved states, and pattern region fills.
+using test::ClipStackBomb;
+using test::ClipStackShape;
+
+struct ClipStackCase {
+  ClipStackShape shape;
+  Ending ending;
+  bool loads;
+  bool marked;
+};
+
+void PrintTo(const ClipStackCase& c, std::ostream* out) {
+  *out << test::ClipStackBombName(c.shape.kind) << " x" << c.shape.rounds << " at " << c.shape.pixels;
+}
+
+class ClipStackBombTest : public ::testing::TestWithParam<ClipStackCase> {};
+
+TEST_P(ClipStackBombTest, PlaysInFullOrStopsAtTheBudget) {
+  const ClipStackCase& c = GetParam();
+  const test::LoadedImage image = LoadBytes(test::ClipStackBombFile(c.shape), c.ending);
+  ASSERT_EQ(image.result, c.loads);
+  if (!c.loads) return;
+  ASSERT_EQ(image.width, static_cast<std::int32_t>(c.shape.pixels));
+  const std::uint32_t mark = PictureArgb(image, 2, 2);
+  EXPECT_EQ(mark == OpaqueArgb(test::kMarkColour), c.marked) << std::hex << mark;
+}
+
+ClipStackCase StackCase(ClipStackBomb kind, std::uint32_t pixels, std::uint32_t rows, std::uint32_t rounds, Ending ending,
+                        bool loads, bool marked) {
+  return ClipStackCase{{kind, pixels, 360, rows, rounds}, ending, loads, marked};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ClipStackBombTest,
+    ::testing::Values(
+        // Excluding a square from a clip of about 130,000 spans copies the
+        // bands outside its rows, which the budget pays for: the rounds stop
+        // before the end. Intersecting keeps only its rows and plays in full.
+        StackCase(ClipStackBomb::EmfSavedExclude, 1080, 180, 6000, Ending::Whole, kLoads, !kMarked),
+        StackCase(ClipStackBomb::EmfSavedIntersect, 1080, 180, 6000, Ending::Whole, kLoads, kMarked),
+        StackCase(ClipStackBomb::WmfSavedExclude, 1080, 360, 6000, Ending::Whole, kLoads, !kMarked),
+        StackCase(ClipStackBomb::WmfSavedIntersect, 1080, 360, 6000, Ending::Whole, kLoads, kMarked),
+        // Saved clips that all differ stop at the memory they may hold.
+        StackCase(ClipStackBomb::EmfNestedSaves, 1080, 180, 4000, Ending::Whole, kLoads, !kMarked),
+        StackCase(ClipStackBomb::WmfNestedSaves, 1080, 360, 4000, Ending::Whole, kLoads, !kMarked),
+        // Page-sized pattern fills of regions pay the pattern rate.
+        ClipStackCase{{ClipStackBomb::EmfPatternRegions, 8160, 0, 0, 20}, Ending::Whole, kLoads, !kMarked},
+        ClipStackCase{{ClipStackBomb::EmfPatternRegions, 1024, 0, 0, 20}, Ending::Whole, kLoads, kMarked},
+        StackCase(ClipStackBomb::EmfSavedExclude, 1080, 180, 6000, Ending::SecondHalfMissing, !kLoads, !kMarked),
+        StackCase(ClipStackBomb::EmfNestedSaves, 1080, 180, 4000, Ending::LastByteMissing, !kLoads, !kMarked),
+        ClipStackCase{{ClipStackBomb::EmfPatternRegions, 8160, 0, 0, 20}, Ending::SecondHalfMissing, !kLoads, !kMarked},
+        StackCase(ClipStackBomb::WmfSavedIntersect, 1080, 360, 6000, Ending::LastByteMissing, kLoads, kMarked),
+        StackCase(ClipStackBomb::WmfSavedExclude, 1080, 360, 6000, Ending::SecondHalfMissing, kLoads, !kMarked)),
+    [](const ::testing::TestParamInfo<ClipStackCase>& info) {
+      const ClipStackShape& s = info.param.shape;
+      std::string name = std::string(test::ClipStackBombName(s.kind)) + "_" + std::to_string(s.pixels) + "_x" +
+                         std::to_string(s.rounds);
+      if (info.param.ending == Ending::LastByteMissing) name += "_less_one_byte";
+      if (info.param.ending == Ending::SecondHalfMissing) name += "_half";
+      for (char& ch : name) {
+        if (ch == '-') ch = '_';
+      }
+      return name;
+    });
+
+// Small files of each kind, every pixel below the mark checked: the rounds
+// paint their fill within the clip less (or within) their square, and with
+// a page fill after them, the restored clip is exactly the clip before.
+struct SmallStackCase {
+  ClipStackShape shape;
+  std::function<bool(std::uint32_t x, std::uint32_t y)> inside;
+};
+
+void PrintTo(const SmallStackCase& c, std::ostream* out) {
+  PrintTo(ClipStackCase{c.shape, Ending::Whole, kLoads, kMarked}, out);
+}
+
+bool InBox(const test::clip_bombs::Box& b, std::uint32_t x, std::uint32_t y) {
+  return x >= b.left && x < b.right && y >= b.top && y < b.bottom;
+}
+
+// Whether a round of shape paints x, y through the clip inClip.
+bool RoundPaints(const ClipStackShape& shape, bool (*inClip)(const ClipStackShape&, std::uint32_t, std::uint32_t),
+                 std::uint32_t x, std::uint32_t y) {
+  if (!inClip(shape, x, y)) return false;
+  const bool exclude = test::clip_stack_bombs::Exclude(shape.kind);
+  for (std::uint32_t i = 0; i < shape.rounds; ++i) {
+    const bool inSquare = InBox(test::clip_stack_bombs::RoundSquare(shape, i), x, y);
+    if (InBox(test::clip_stack_bombs::RoundFill(shape, i), x, y) && inSquare != exclude) return true;
+  }
+  return false;
+}
+
+class SmallClipStackTest : public ::testing::TestWithParam<SmallStackCase> {};
+
+TEST_P(SmallClipStackTest, PaintsExactlyThePixelsOfTheClip) {
+  const SmallStackCase& c = GetParam();
+  const test::LoadedImage image = LoadBytes(test::ClipStackBombFile(c.shape), Ending::Whole);
+  ASSERT_TRUE(image.result);
+  ASSERT_EQ(image.width, static_cast<std::int32_t>(c.shape.pixels));
+  EXPECT_EQ(PictureArgb(image, 2, 2), OpaqueArgb(test::kMarkColour));
+  int wrong = 0;
+  for (std::uint32_t y = c.shape.pixels / 8; y < c.shape.pixels; ++y) {
+    for (std::uint32_t x = 0; x < c.shape.pixels; ++x) {
+      const std::uint32_t pixel = PictureArgb(image, x, y);
+      const bool painted = pixel == OpaqueArgb(test::kBombBrushColour);
+      if (painted != c.inside(x, y) && ++wrong <= 5) ADD_FAILURE() << "pixel " << x << ", " << y << std::hex << " " << pixel;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+constexpr ClipStackShape kSmallStack{ClipStackBomb::EmfSavedExclude, kSmall, 12, 10, 12, 4};
+
+ClipStackShape SmallStack(ClipStackBomb kind, std::uint32_t fills) {
+  ClipStackShape shape = kSmallStack;
+  shape.kind = kind;
+  shape.fills = fills;
+  return shape;
+}
+
+SmallStackCase RoundsThrough(ClipStackBomb kind, bool (*inClip)(const ClipStackShape&, std::uint32_t, std::uint32_t)) {
+  const ClipStackShape shape = SmallStack(kind, 0);
+  return {shape, [shape, inClip](std::uint32_t x, std::uint32_t y) { return RoundPaints(shape, inClip, x, y); }};
+}
+
+SmallStackCase RestoredClip(ClipStackBomb kind, bool (*inClip)(const ClipStackShape&, std::uint32_t, std::uint32_t)) {
+  const ClipStackShape shape = SmallStack(kind, 1);
+  return {shape, [shape, inClip](std::uint32_t x, std::uint32_t y) { return inClip(shape, x, y); }};
+}
+
+using test::clip_stack_bombs::InExcludedGrid;
+using test::clip_stack_bombs::InXorClip;
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SmallClipStackTest,
+    ::testing::Values(RoundsThrough(ClipStackBomb::EmfSavedExclude, InXorClip),
+                      RoundsThrough(ClipStackBomb::EmfSavedIntersect, InXorClip),
+                      RoundsThrough(ClipStackBomb::WmfSavedExclude, InExcludedGrid),
+                      RoundsThrough(ClipStackBomb::WmfSavedIntersect, InExcludedGrid),
+                      RestoredClip(ClipStackBomb::EmfSavedExclude, InXorClip),
+                      RestoredClip(ClipStackBomb::EmfSavedIntersect, InXorClip),
+                      RestoredClip(ClipStackBomb::WmfSavedExclude, InExcludedGrid),
+                      RestoredClip(ClipStackBomb::WmfSavedIntersect, InExcludedGrid)),
+    [](const ::testing::TestParamInfo<SmallStackCase>& info) {
+      std::string name = std::string(test::ClipStackBombName(info.param.shape.kind)) +
+                         (info.param.shape.fills > 0 ? "_then_page" : "_rounds");
+      for (char& ch : name) {
+        if (ch == '-') ch = '_';
+      }
+      return name;
+    });
+
+// FILLRGN and PAINTRGN of the page with the 8 x 8 pattern brush: its colour
+// with the top left quadrant of each tile in the quadrant colour.
+TEST(PatternRegionFill, PaintsThePatternOverThePage) {
+  const test::LoadedImage image =
+      LoadBytes(test::ClipStackBombFile({ClipStackBomb::EmfPatternRegions, kSmall, 0, 0, 1}), Ending::Whole);
+  ASSERT_TRUE(image.result);
+  EXPECT_EQ(PictureArgb(image, 2, 2), OpaqueArgb(test::kMarkColour));
+  int wrong = 0;
+  for (std::uint32_t y = kSmall / 8; y < kSmall; ++y) {
+    for (std::uint32_t x = 0; x < kSmall; ++x) {
+      const bool quadrant = x % 8 < 4 && y % 8 < 4;
+      const std::uint32_t expected = OpaqueArgb(quadrant ? test::kBitmapQuadrantColour : test::kBitmapColour);
+      if (PictureArgb(image, x, y) != expected && ++wrong <= 5) ADD_FAILURE() << "pixel " << x << ", " << y;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
 
 }  // namespace
 }  // namespace wl::imaging

@@ -2,7 +2,8 @@
 // Small metafiles that ask for a great deal of region work through saved
 // clips and region fills: a clip of some hundred thousand spans, then rounds
 // of SAVEDC, EXCLUDECLIPRECT or INTERSECTCLIPRECT of a small square, a fill
-// of the square's neighbourhood and RESTOREDC; and page-sized FILLRGN and
+// of the square's neighbourhood and RESTOREDC (or no restore, so that every
+// saved clip is a region of its own); and page-sized FILLRGN and
 // PAINTRGN records with a pattern brush. Shared by the tests and the
 // benchmarks; the files are those of clip_bombs.h (one device unit a pixel,
 // the bombs' solid brush, the mark last).
@@ -21,6 +22,8 @@ enum class ClipStackBomb {
   WmfSavedExclude,    // a clip of excluded columns and rows, then the same rounds
   WmfSavedIntersect,
   EmfPatternRegions,  // rounds of FILLRGN and PAINTRGN of the page with a pattern brush
+  EmfNestedSaves,     // rounds of save, EXCLUDECLIPRECT and fill, never restored: every saved clip differs
+  WmfNestedSaves,
 };
 
 inline std::string_view ClipStackBombName(ClipStackBomb kind) {
@@ -30,12 +33,15 @@ inline std::string_view ClipStackBombName(ClipStackBomb kind) {
     case ClipStackBomb::WmfSavedExclude: return "wmf-saved-exclude";
     case ClipStackBomb::WmfSavedIntersect: return "wmf-saved-intersect";
     case ClipStackBomb::EmfPatternRegions: return "emf-pattern-regions";
+    case ClipStackBomb::EmfNestedSaves: return "emf-nested-saves";
+    case ClipStackBomb::WmfNestedSaves: return "wmf-nested-saves";
   }
   return "";
 }
 
 inline bool IsWindowsMetafile(ClipStackBomb kind) {
-  return kind == ClipStackBomb::WmfSavedExclude || kind == ClipStackBomb::WmfSavedIntersect;
+  return kind == ClipStackBomb::WmfSavedExclude || kind == ClipStackBomb::WmfSavedIntersect ||
+         kind == ClipStackBomb::WmfNestedSaves;
 }
 
 struct ClipStackShape {
@@ -45,6 +51,7 @@ struct ClipStackShape {
   std::uint32_t rows;
   std::uint32_t rounds;
   std::uint32_t square = 8;  // the side of each round's rectangle; its fill is three times as wide
+  std::uint32_t fills = 0;   // page fills through the clip after the rounds
 };
 
 namespace clip_stack_bombs {
@@ -64,10 +71,11 @@ inline Box RoundFill(const ClipStackShape& s, std::uint32_t i) {
 }
 
 // The clip of the enhanced metafiles: the columns XORed into the whole
-// page, then the rows; the pixels of the page that are in exactly one of them.
+// page (the clip there is none), then the rows; the pixels of the page that
+// are in both of them or in neither.
 inline bool InXorClip(const ClipStackShape& s, std::uint32_t x, std::uint32_t y) {
   const bool column = x % 3 == 0 && x / 3 < s.columns, row = y % 3 == 0 && y / 3 < s.rows;
-  return column != row;
+  return column == row;
 }
 // The clip of the Windows metafiles: the page less columns 3i + 1 and rows 3i + 1.
 inline bool InExcludedGrid(const ClipStackShape& s, std::uint32_t x, std::uint32_t y) {
@@ -75,11 +83,14 @@ inline bool InExcludedGrid(const ClipStackShape& s, std::uint32_t x, std::uint32
 }
 
 inline bool Exclude(ClipStackBomb kind) {
-  return kind == ClipStackBomb::EmfSavedExclude || kind == ClipStackBomb::WmfSavedExclude;
+  return kind != ClipStackBomb::EmfSavedIntersect && kind != ClipStackBomb::WmfSavedIntersect;
+}
+inline bool Restores(ClipStackBomb kind) {
+  return kind != ClipStackBomb::EmfNestedSaves && kind != ClipStackBomb::WmfNestedSaves;
 }
 
 inline std::vector<std::uint8_t> EmfSavedClips(const ClipStackShape& s) {
-  return clip_bombs::ClipEmf(s.pixels, 0, [&](std::vector<std::uint8_t>& out) {
+  return clip_bombs::ClipEmf(s.pixels, s.fills, [&](std::vector<std::uint8_t>& out) {
     std::vector<Box> columns, rows;
     for (std::uint32_t i = 0; i < s.columns; ++i) columns.push_back({3 * i, 0, 3 * i + 1, s.pixels});
     for (std::uint32_t i = 0; i < s.rows; ++i) rows.push_back({0, 3 * i, s.pixels, 3 * i + 1});
@@ -90,8 +101,8 @@ inline std::vector<std::uint8_t> EmfSavedClips(const ClipStackShape& s) {
       const Box b = RoundSquare(s, i), f = RoundFill(s, i);
       EmfRecord(out, 33, {});  // SAVEDC
       EmfRecord(out, clipRecord, {b.left, b.top, b.right, b.bottom});
-      EmfRecord(out, 43, {f.left, f.top, f.right + 1, f.bottom + 1});  // RECTANGLE, null pen: right and bottom out
-      EmfRecord(out, 34, {0xFFFFFFFF});  // RESTOREDC -1
+      EmfRecord(out, 43, {f.left, f.top, f.right, f.bottom});  // RECTANGLE
+      if (Restores(s.kind)) EmfRecord(out, 34, {0xFFFFFFFF});  // RESTOREDC -1
     }
   });
 }
@@ -102,7 +113,7 @@ inline void WmfClipRect(std::vector<std::uint8_t>& out, std::uint16_t function, 
 }
 
 inline std::vector<std::uint8_t> WmfSavedClips(const ClipStackShape& s) {
-  return clip_bombs::ClipWmf(s.pixels, 0, [&](std::vector<std::uint8_t>& out) {
+  return clip_bombs::ClipWmf(s.pixels, s.fills, [&](std::vector<std::uint8_t>& out) {
     for (std::uint32_t i = 0; i < s.columns; ++i) WmfClipRect(out, 0x0415, {3 * i + 1, 0, 3 * i + 2, s.pixels});
     for (std::uint32_t i = 0; i < s.rows; ++i) WmfClipRect(out, 0x0415, {0, 3 * i + 1, s.pixels, 3 * i + 2});
     const std::uint16_t clipRecord = Exclude(s.kind) ? 0x0415 : 0x0416;
@@ -110,8 +121,8 @@ inline std::vector<std::uint8_t> WmfSavedClips(const ClipStackShape& s) {
       const Box b = RoundSquare(s, i), f = RoundFill(s, i);
       WmfRecord(out, 0x001E, {});  // SAVEDC
       WmfClipRect(out, clipRecord, b);
-      WmfClipRect(out, 0x041B, {f.left, f.top, f.right + 1, f.bottom + 1});  // RECTANGLE
-      WmfRecord(out, 0x0127, {0xFFFF});  // RESTOREDC -1
+      WmfClipRect(out, 0x041B, f);  // RECTANGLE
+      if (Restores(s.kind)) WmfRecord(out, 0x0127, {0xFFFF});  // RESTOREDC -1
     }
   });
 }
@@ -126,7 +137,7 @@ inline void PageRegion(std::vector<std::uint8_t>& out, std::uint32_t pixels) {
 inline std::vector<std::uint8_t> EmfPatternRegions(const ClipStackShape& s) {
   constexpr std::uint32_t kEdge = 8;
   constexpr std::uint32_t kRegionData = 32 + 16;
-  return clip_bombs::ClipEmf(s.pixels, 0, [&](std::vector<std::uint8_t>& out) {
+  return clip_bombs::ClipEmf(s.pixels, s.fills, [&](std::vector<std::uint8_t>& out) {
     const auto bitsSize = static_cast<std::uint32_t>(bombs::RunLengthBits(kEdge, false).size());
     bombs::EmfBitmapRecord(out, 94, {3, 0, 32, 48, 80, bitsSize}, kEdge, false);  // CREATEDIBPATTERNBRUSHPT
     EmfRecord(out, 37, {3});
@@ -150,9 +161,11 @@ inline std::vector<std::uint8_t> ClipStackBombFile(const ClipStackShape& s) {
   using namespace clip_stack_bombs;
   switch (s.kind) {
     case ClipStackBomb::EmfSavedExclude:
-    case ClipStackBomb::EmfSavedIntersect: return EmfSavedClips(s);
+    case ClipStackBomb::EmfSavedIntersect:
+    case ClipStackBomb::EmfNestedSaves: return EmfSavedClips(s);
     case ClipStackBomb::WmfSavedExclude:
-    case ClipStackBomb::WmfSavedIntersect: return WmfSavedClips(s);
+    case ClipStackBomb::WmfSavedIntersect:
+    case ClipStackBomb::WmfNestedSaves: return WmfSavedClips(s);
     case ClipStackBomb::EmfPatternRegions: return EmfPatternRegions(s);
   }
   return {};
@@ -160,7 +173,7 @@ inline std::vector<std::uint8_t> ClipStackBombFile(const ClipStackShape& s) {
 
 // The shapes of the reported files: a 1080 x 1080 page whose clip has about
 // 130,000 spans and 6,000 rounds, and 20 rounds of region fills of an
-// 8160 x 8160 page.
+// 8160 x 8160 page; and 4,000 saved clips that all differ.
 inline std::vector<ClipStackShape> ReportedClipStackBombs() {
   return {
       {ClipStackBomb::EmfSavedExclude, 1080, 360, 180, 6000},
@@ -168,6 +181,8 @@ inline std::vector<ClipStackShape> ReportedClipStackBombs() {
       {ClipStackBomb::WmfSavedExclude, 1080, 360, 360, 6000},
       {ClipStackBomb::WmfSavedIntersect, 1080, 360, 360, 6000},
       {ClipStackBomb::EmfPatternRegions, 8160, 0, 0, 20},
+      {ClipStackBomb::EmfNestedSaves, 1080, 360, 180, 4000},
+      {ClipStackBomb::WmfNestedSaves, 1080, 360, 360, 4000},
   };
 }
 

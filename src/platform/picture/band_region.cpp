@@ -75,7 +75,8 @@ bool CombineRow(std::span<const Span> a, std::span<const Span> b, BandRegion::Op
   if (a.empty() || b.empty()) {
     const std::span<const Span> kept = a.empty() ? (keepsB ? b : a) : (keepsA ? a : b.first(0));
     out.insert(out.end(), kept.begin(), kept.end());
-    return meter.TakeCopied(static_cast<std::int64_t>(kept.size()));
+    // The row itself costs as a span does.
+    return meter.Take(1) && meter.TakeCopied(static_cast<std::int64_t>(kept.size()));
   }
   std::size_t first = 0, last = a.size();
   if (b.size() == 1) {
@@ -300,6 +301,7 @@ bool BandRegion::MergeBands(const BandRegion& a, std::span<const Band> bandsA, c
 }
 
 std::optional<BandRegion> BandRegion::Combine(const BandRegion& a, const BandRegion& b, Op op, Meter& meter) {
+  if (!meter.Take(kOperationSpans)) return std::nullopt;
   Builder out;
   out.Reserve(a.SpanCount() + b.SpanCount(), a.Bands().size() + b.Bands().size());
   if (!MergeBands(a, a.Bands(), b, b.Bands(), op, meter, out)) return std::nullopt;
@@ -309,6 +311,7 @@ std::optional<BandRegion> BandRegion::Combine(const BandRegion& a, const BandReg
 std::optional<BandRegion> BandRegion::CombineRect(const BandRegion& a, const QRect& rect, Op op, Meter& meter) {
   const BandRegion b(rect);
   if (a.IsEmpty() || b.IsEmpty() || op == Op::Copy) return Combine(a, b, op, meter);
+  if (!meter.Take(kOperationSpans)) return std::nullopt;
   // Bands [0, above) lie wholly above the rectangle's rows, [below, end) wholly below.
   const std::span<const Band> bands = a.Bands();
   const auto above = static_cast<std::size_t>(
@@ -369,12 +372,13 @@ bool ReadBanded(std::span<const QRect> rects, std::vector<Span>& spans, std::vec
 }  // namespace
 
 std::optional<BandRegion> BandRegion::FromRects(std::span<const QRect> rects, Meter& meter) {
-  if (!meter.Take(static_cast<std::int64_t>(rects.size()))) return std::nullopt;
+  if (!meter.Take(static_cast<std::int64_t>(rects.size()) + kOperationSpans)) return std::nullopt;
   std::vector<Span> spans;
   std::vector<std::pair<std::int32_t, std::int32_t>> rows;
   std::vector<std::size_t> ends;
   if (ReadBanded(rects, spans, rows, ends)) {
-    if (spans.size() > kMaxSpans) return std::nullopt;
+    // Each span read is written once more, into the region.
+    if (spans.size() > kMaxSpans || !meter.Take(static_cast<std::int64_t>(spans.size()))) return std::nullopt;
     Builder out;
     std::size_t at = 0;
     for (std::size_t band = 0; band < rows.size(); ++band) {
@@ -394,6 +398,7 @@ std::optional<BandRegion> BandRegion::FromRects(std::span<const QRect> rects, Me
   }
   std::sort(sorted.begin(), sorted.end(),
             [](const QRect& a, const QRect& b) { return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left(); });
+  if (!meter.Take(static_cast<std::int64_t>(sorted.size()) * kOperationSpans)) return std::nullopt;
   std::vector<BandRegion> level;
   level.reserve(sorted.size());
   for (const QRect& r : sorted) level.emplace_back(r);

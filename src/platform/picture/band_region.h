@@ -43,7 +43,10 @@ class BandRegion {
 
   // Spans and bands copied in bulk, as they are, cost this many times less
   // than a span read or written by a combine.
-  static constexpr std::int64_t kCopiedPerSpan = 8;
+  static constexpr std::int64_t kCopiedPerSpan = 2;
+  // What each operation, and each region made of one rectangle, costs as
+  // well, in spans: its allocations and its setup.
+  static constexpr std::int64_t kOperationSpans = 32;
 
   // The spans an operation reads and writes, against an allowance.
   class Meter {

@@ -20,6 +20,9 @@ constexpr double kMaxCoordinate = 1 << 24;
 constexpr double kMaxPenWidth = 1 << 16;
 constexpr int kMaxFontPixels = 1024;
 constexpr std::size_t kMaxSavedStates = 4096;
+// The most spans (a band counting as two) that the clips of saved states
+// may hold between them, where they do not share their data: about 16 MiB.
+constexpr std::size_t kMaxSavedClipSpans = 8 * BandRegion::kMaxSpans;
 constexpr std::uint32_t kPenNull = 5;
 constexpr std::uint32_t kRop2Nop = 11;
 constexpr std::uint32_t kRop2Black = 1;
@@ -223,7 +226,18 @@ QTransform MetafileCanvas::LogicalToTarget() const {
 }
 
 void MetafileCanvas::Save() {
-  if (saved_.size() < kMaxSavedStates) saved_.push_back(state_);
+  if (saved_.size() >= kMaxSavedStates) return;
+  // A clip changed since the last save is a region of its own to keep.
+  std::size_t clipSpans = 0;
+  if (state_.clip && (saved_.empty() || !saved_.back().state.clip || !state_.clip->SharesDataWith(*saved_.back().state.clip))) {
+    clipSpans = state_.clip->SpanCount() + 2 * state_.clip->Bands().size();
+  }
+  if (savedClipSpans_ + clipSpans > kMaxSavedClipSpans) {
+    budget_.Spend();
+    return;
+  }
+  savedClipSpans_ += clipSpans;
+  saved_.push_back(SavedState{state_, clipSpans});
 }
 
 void MetafileCanvas::Restore(std::int32_t level) {
@@ -236,7 +250,8 @@ void MetafileCanvas::Restore(std::int32_t level) {
     if (level == 0 || static_cast<std::size_t>(level) > saved_.size()) return;
     keep = static_cast<std::size_t>(level) - 1;
   }
-  state_ = saved_[keep];
+  state_ = saved_[keep].state;
+  for (std::size_t i = keep; i < saved_.size(); ++i) savedClipSpans_ -= saved_[i].clipSpans;
   saved_.resize(keep);
 }
 

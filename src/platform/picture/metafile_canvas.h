@@ -211,7 +211,12 @@ class MetafileCanvas {
   QTransform deviceToTarget_;
   QPointF pixelsPerMm_{1, 1};
   MetafileState state_;
-  std::vector<MetafileState> saved_;
+  struct SavedState {
+    MetafileState state;
+    std::size_t clipSpans;  // what its clip adds to savedClipSpans_
+  };
+  std::vector<SavedState> saved_;
+  std::size_t savedClipSpans_ = 0;
   std::optional<QPainterPath> path_;  // open bracket
   QPainterPath finishedPath_;
   bool painted_ = false;

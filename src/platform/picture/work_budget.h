@@ -24,9 +24,11 @@ class WorkBudget {
   static constexpr std::int64_t kRasterOpPixelWork = 16;
   static constexpr std::int64_t kShadedPixelWork = 64;
   static constexpr std::int64_t kRampPixelWork = 6;
+  // Each weight is the measured time of its unit over that of a pixel
+  // painted on the largest page (bench/region_work_bench), rounded up.
   static constexpr std::int64_t kRegionSpanWork = 16;
-  static constexpr std::int64_t kKeptPixelWork = 12;
-  static constexpr std::int64_t kPatternPixelWork = 4;
+  static constexpr std::int64_t kKeptPixelWork = 20;
+  static constexpr std::int64_t kPatternPixelWork = 6;
 
   // The budget of a playback onto dest (target pixels); none when dest is empty.
   explicit WorkBudget(const QRect& dest);

@@ -100,7 +100,8 @@ TEST(BandRegion, BuildsTheUnionOfRectanglesInAnyOrder) {
     for (const QRect& r : rects) q += r;
     BandRegion::Meter meter(kPlenty);
     EXPECT_EQ(BandRegion::FromQRegion(q, meter).value(), region);
-    EXPECT_EQ(meter.Used(), static_cast<std::int64_t>(std::distance(q.begin(), q.end())));
+    // Each rectangle read and written once, and the operation's own cost.
+    EXPECT_EQ(meter.Used(), 2 * static_cast<std::int64_t>(std::distance(q.begin(), q.end())) + BandRegion::kOperationSpans);
     EXPECT_EQ(PixelsOf(region.ToQRegion()), PixelsOf(region));
   }
 }
