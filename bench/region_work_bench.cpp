@@ -168,9 +168,11 @@ void BM_PatternPixel(benchmark::State& state) {
   }
   PaintPage(state, QBrush(pattern));
 }
+void BM_HatchPixel(benchmark::State& state) { PaintPage(state, QBrush(QColor(0x99, 0x66, 0x33), Qt::DiagCrossPattern)); }
 // The paint engine fills large areas on threads of its own: wall time.
 BENCHMARK(BM_PaintedPixel)->Arg(kPage)->Arg(8160)->UseRealTime();
 BENCHMARK(BM_PatternPixel)->Arg(kPage)->Arg(8160)->UseRealTime();
+BENCHMARK(BM_HatchPixel)->Arg(kPage)->Arg(8160)->UseRealTime();
 
 }  // namespace
 

@@ -240,9 +240,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Saved clips that all differ stop at the memory they may hold.
         StackCase(ClipStackBomb::EmfNestedSaves, 1080, 180, 4000, Ending::Whole, kLoads, !kMarked),
         StackCase(ClipStackBomb::WmfNestedSaves, 1080, 360, 4000, Ending::Whole, kLoads, !kMarked),
-        // Page-sized pattern fills of regions pay the pattern rate.
+        // Page-sized pattern fills of regions pay the pattern rate: those of
+        // the largest page stop, those of a smaller one play in full.
         ClipStackCase{{ClipStackBomb::EmfPatternRegions, 8160, 0, 0, 20}, Ending::Whole, kLoads, !kMarked},
         ClipStackCase{{ClipStackBomb::EmfPatternRegions, 1024, 0, 0, 20}, Ending::Whole, kLoads, kMarked},
+        // So do hatched ones, and shapes with a hatched brush.
+        ClipStackCase{{ClipStackBomb::EmfHatchedRegions, 8160, 0, 0, 20}, Ending::Whole, kLoads, !kMarked},
+        ClipStackCase{{ClipStackBomb::EmfHatchedRegions, 1024, 0, 0, 20}, Ending::Whole, kLoads, kMarked},
         StackCase(ClipStackBomb::EmfSavedExclude, 1080, 180, 6000, Ending::SecondHalfMissing, !kLoads, !kMarked),
         StackCase(ClipStackBomb::EmfNestedSaves, 1080, 180, 4000, Ending::LastByteMissing, !kLoads, !kMarked),
         ClipStackCase{{ClipStackBomb::EmfPatternRegions, 8160, 0, 0, 20}, Ending::SecondHalfMissing, !kLoads, !kMarked},

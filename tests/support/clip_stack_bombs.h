@@ -22,6 +22,7 @@ enum class ClipStackBomb {
   WmfSavedExclude,    // a clip of excluded columns and rows, then the same rounds
   WmfSavedIntersect,
   EmfPatternRegions,  // rounds of FILLRGN and PAINTRGN of the page with a pattern brush
+  EmfHatchedRegions,  // the same with a hatched brush, and a page RECTANGLE in each round
   EmfNestedSaves,     // rounds of save, EXCLUDECLIPRECT and fill, never restored: every saved clip differs
   WmfNestedSaves,
 };
@@ -33,6 +34,7 @@ inline std::string_view ClipStackBombName(ClipStackBomb kind) {
     case ClipStackBomb::WmfSavedExclude: return "wmf-saved-exclude";
     case ClipStackBomb::WmfSavedIntersect: return "wmf-saved-intersect";
     case ClipStackBomb::EmfPatternRegions: return "emf-pattern-regions";
+    case ClipStackBomb::EmfHatchedRegions: return "emf-hatched-regions";
     case ClipStackBomb::EmfNestedSaves: return "emf-nested-saves";
     case ClipStackBomb::WmfNestedSaves: return "wmf-nested-saves";
   }
@@ -132,16 +134,23 @@ inline void PageRegion(std::vector<std::uint8_t>& out, std::uint32_t pixels) {
   clip_bombs::PutRegionData(out, pixels, {{0, 0, pixels, pixels}});
 }
 
-// An 8 x 8 run-length pattern brush in slot 3, selected; then rounds of
-// FILLRGN with it and PAINTRGN of the page.
+// An 8 x 8 run-length pattern brush (or a hatched brush of
+// kBombPenColour) in slot 3, selected; then rounds of FILLRGN with it and
+// PAINTRGN of the page (and a RECTANGLE of the page for the hatched brush).
 inline std::vector<std::uint8_t> EmfPatternRegions(const ClipStackShape& s) {
   constexpr std::uint32_t kEdge = 8;
   constexpr std::uint32_t kRegionData = 32 + 16;
+  const bool hatched = s.kind == ClipStackBomb::EmfHatchedRegions;
   return clip_bombs::ClipEmf(s.pixels, s.fills, [&](std::vector<std::uint8_t>& out) {
     const auto bitsSize = static_cast<std::uint32_t>(bombs::RunLengthBits(kEdge, false).size());
-    bombs::EmfBitmapRecord(out, 94, {3, 0, 32, 48, 80, bitsSize}, kEdge, false);  // CREATEDIBPATTERNBRUSHPT
+    if (hatched) {
+      EmfRecord(out, 39, {3, 2, kBombPenColour, 5});  // CREATEBRUSHINDIRECT: diagonal cross hatch
+    } else {
+      bombs::EmfBitmapRecord(out, 94, {3, 0, 32, 48, 80, bitsSize}, kEdge, false);  // CREATEDIBPATTERNBRUSHPT
+    }
     EmfRecord(out, 37, {3});
     for (std::uint32_t i = 0; i < s.rounds; ++i) {
+      if (hatched) EmfRecord(out, 43, {0, 0, s.pixels + 1, s.pixels + 1});
       Put32(out, 71);  // FILLRGN: bounds, data size, brush, data
       Put32(out, 32 + kRegionData);
       for (const std::uint32_t w : {0u, 0u, s.pixels, s.pixels, kRegionData, 3u}) Put32(out, w);
@@ -166,7 +175,8 @@ inline std::vector<std::uint8_t> ClipStackBombFile(const ClipStackShape& s) {
     case ClipStackBomb::WmfSavedExclude:
     case ClipStackBomb::WmfSavedIntersect:
     case ClipStackBomb::WmfNestedSaves: return WmfSavedClips(s);
-    case ClipStackBomb::EmfPatternRegions: return EmfPatternRegions(s);
+    case ClipStackBomb::EmfPatternRegions:
+    case ClipStackBomb::EmfHatchedRegions: return EmfPatternRegions(s);
   }
   return {};
 }
@@ -181,6 +191,7 @@ inline std::vector<ClipStackShape> ReportedClipStackBombs() {
       {ClipStackBomb::WmfSavedExclude, 1080, 360, 360, 6000},
       {ClipStackBomb::WmfSavedIntersect, 1080, 360, 360, 6000},
       {ClipStackBomb::EmfPatternRegions, 8160, 0, 0, 20},
+      {ClipStackBomb::EmfHatchedRegions, 8160, 0, 0, 20},
       {ClipStackBomb::EmfNestedSaves, 1080, 360, 180, 4000},
       {ClipStackBomb::WmfNestedSaves, 1080, 360, 360, 4000},
   };

@@ -128,9 +128,10 @@ std::uint32_t TernaryRop(std::uint8_t code, std::uint32_t pattern, std::uint32_t
   return result;
 }
 
-// The work of a pixel filled with brush, against a colour's.
+// The work of a pixel filled with brush, against a colour's: a hatch is
+// filled as a pattern is.
 std::int64_t BrushPixelWork(const MetafileBrush& brush) {
-  const bool pattern = (brush.style == 3 || brush.style == 5) && !brush.pattern.isNull();
+  const bool pattern = ((brush.style == 3 || brush.style == 5) && !brush.pattern.isNull()) || brush.style == 2;
   return pattern ? WorkBudget::kPatternPixelWork : 1;
 }
 

@@ -20,7 +20,7 @@ class WorkBudget {
   // of a colour triangle (each computed on its own) or of a colour ramp, and
   // a span of a region read or written, a pixel outside a clip kept over a
   // drawing call and put back, and a pixel filled from a pattern brush's
-  // bitmap.
+  // bitmap or a hatch.
   static constexpr std::int64_t kRasterOpPixelWork = 16;
   static constexpr std::int64_t kShadedPixelWork = 64;
   static constexpr std::int64_t kRampPixelWork = 6;
