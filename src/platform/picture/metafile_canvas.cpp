@@ -229,10 +229,9 @@ QTransform MetafileCanvas::LogicalToTarget() const {
 void MetafileCanvas::Save() {
   if (saved_.size() >= kMaxSavedStates) return;
   // A clip changed since the last save is a region of its own to keep.
-  std::size_t clipSpans = 0;
-  if (state_.clip && (saved_.empty() || !saved_.back().state.clip || !state_.clip->SharesDataWith(*saved_.back().state.clip))) {
-    clipSpans = state_.clip->SpanCount() + 2 * state_.clip->Bands().size();
-  }
+  const MetafileState* last = saved_.empty() ? nullptr : &saved_.back().state;
+  const bool kept = last != nullptr && last->clip && state_.clip && state_.clip->SharesDataWith(*last->clip);
+  const std::size_t clipSpans = state_.clip && !kept ? state_.clip->SpanCount() + 2 * state_.clip->Bands().size() : 0;
   if (savedClipSpans_ + clipSpans > kMaxSavedClipSpans) {
     budget_.Spend();
     return;
@@ -719,6 +718,13 @@ std::optional<BandRegion> MetafileCanvas::DeviceToTargetRegion(std::span<const Q
   return Charged([&](BandRegion::Meter& meter) { return BandRegion::FromRects(target, meter); });
 }
 
+template <class Combine>
+void MetafileCanvas::CombineWithClip(Combine combine) {
+  const BandRegion base = state_.clip ? *state_.clip : BandRegion(dest_);
+  std::optional<BandRegion> combined = Charged([&](BandRegion::Meter& meter) { return combine(base, meter); });
+  if (combined) state_.clip = std::move(*combined);
+}
+
 void MetafileCanvas::CombineTargetClip(const BandRegion& region, std::uint32_t mode) {
   // The modes are those of RegionCombine, And 1 to Copy 5.
   if (mode < 1 || mode > 5) return;
@@ -727,19 +733,15 @@ void MetafileCanvas::CombineTargetClip(const BandRegion& region, std::uint32_t m
     state_.clip = region;
     return;
   }
-  const BandRegion base = state_.clip ? *state_.clip : BandRegion(dest_);
-  std::optional<BandRegion> combined =
-      Charged([&](BandRegion::Meter& meter) { return BandRegion::Combine(base, region, op, meter); });
-  if (combined) state_.clip = std::move(*combined);
+  CombineWithClip(
+      [&](const BandRegion& base, BandRegion::Meter& meter) { return BandRegion::Combine(base, region, op, meter); });
 }
 
 void MetafileCanvas::CombineTargetClip(const QRectF& logical, RegionCombine op) {
   const QRectF r = LogicalToTarget().mapRect(logical.normalized());
   if (!Reasonable(r)) return;
-  const BandRegion base = state_.clip ? *state_.clip : BandRegion(dest_);
-  std::optional<BandRegion> combined =
-      Charged([&](BandRegion::Meter& meter) { return BandRegion::CombineRect(base, r.toRect(), op, meter); });
-  if (combined) state_.clip = std::move(*combined);
+  CombineWithClip(
+      [&](const BandRegion& base, BandRegion::Meter& meter) { return BandRegion::CombineRect(base, r.toRect(), op, meter); });
 }
 
 void MetafileCanvas::IntersectClip(const QRectF& logical) { CombineTargetClip(logical, RegionCombine::And); }

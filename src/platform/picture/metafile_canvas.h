@@ -189,6 +189,10 @@ class MetafileCanvas {
   void CombineTargetClip(const BandRegion& region, std::uint32_t mode);
   // The same with a rectangle (logical units), as the clip rectangle records take it.
   void CombineTargetClip(const QRectF& logical, RegionCombine op);
+  // Sets the clip to combine(clip, meter), the clip being the whole
+  // destination when there is none; combine's region work is charged.
+  template <class Combine>
+  void CombineWithClip(Combine combine);
   // Paints an image over the pixels of box (target pixels) whose colour
   // shade(x, y) gives, skipping those it gives no colour (alpha 0).
   template <class Shade>

@@ -24,7 +24,7 @@ class WorkBudget {
   static constexpr std::int64_t kRasterOpPixelWork = 16;
   static constexpr std::int64_t kShadedPixelWork = 64;
   static constexpr std::int64_t kRampPixelWork = 6;
-  // Each weight is the measured time of its unit over that of a pixel
+  // The last three are the measured time of their unit over that of a pixel
   // painted on the largest page (bench/region_work_bench), rounded up.
   static constexpr std::int64_t kRegionSpanWork = 16;
   static constexpr std::int64_t kKeptPixelWork = 20;
