@@ -3,7 +3,8 @@
 // a rectangle combined with a large clip (its bulk copy and its rows), a
 // region built from rectangles in banded order and in no order, and a pixel
 // outside a clip of many spans kept over a drawing call. Each benchmark
-// reports ns_per_unit: its time over the units its meter (or count) gave.
+// reports time_per_unit: its time over the units its meter (or count) gave,
+// where a unit is a span (two spans copied in bulk) or a pixel.
 //   region_work_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
@@ -26,8 +27,8 @@ constexpr int kPage = 1080;
 constexpr std::int64_t kPlenty = std::int64_t{1} << 50;
 
 void ReportPerUnit(benchmark::State& state, std::int64_t units) {
-  state.counters["ns_per_unit"] =
-      benchmark::Counter(static_cast<double>(units) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["time_per_unit"] =
+      benchmark::Counter(static_cast<double>(units), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["units"] = static_cast<double>(units) / static_cast<double>(state.iterations());
 }
 
