@@ -11,6 +11,7 @@
 #include "platform/picture/metafile_bytes.h"
 #include "platform/picture/metafile_dib_sampler.h"
 #include "platform/picture/outside_clip_pixels.h"
+#include "platform/picture/visible_path.h"
 
 namespace wl::gdi {
 namespace {
@@ -335,17 +336,55 @@ void MetafileCanvas::DrawShape(const QPainterPath& logical, bool fill, bool stro
     path_->addPath(target);
     return;
   }
-  if (Skips() || !Reasonable(target.boundingRect())) return;
+  PaintShape(std::move(target), fill, stroke);
+}
+
+QRectF MetafileCanvas::StrokeReach(const QPen& pen) const {
+  // Half the width, a mitre as long as the limit allows, and square caps.
+  const double width = pen.widthF();
+  const double reach = width * (1 + (pen.joinStyle() == Qt::MiterJoin ? pen.miterLimit() : 0)) + 2;
+  return QRectF(dest_).adjusted(-reach, -reach, reach, reach);
+}
+
+bool MetafileCanvas::PaintShape(QPainterPath target, bool fill, bool stroke) {
+  if (Skips() || !Reasonable(target.boundingRect())) return false;
   const bool fills = fill && state_.brush.style != 1;
   const bool strokes = stroke && (state_.pen.style & 0xF) != kPenNull;
   const QPen pen = strokes ? TargetPen() : QPen(Qt::NoPen);
-  if (!Afford((fills ? BrushFillWork(target) : 0) + budget_.StrokeWork(target, pen))) return;
   target.setFillRule(state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
+  // Only what can paint goes to the paint engine: curves outside the
+  // picture are filled as their chords, and a wide pen strokes only the
+  // segments within its reach of the picture.
+  const QPainterPath filled = fills ? VisiblePath::FarCurvesAsChords(target, QRectF(dest_).adjusted(-2, -2, 2, 2)) : QPainterPath();
+  const bool cuts = strokes && pen.widthF() > 0;
+  const std::vector<VisiblePath::Run> runs =
+      cuts ? VisiblePath::StrokeRuns(target, StrokeReach(pen), pen.style() != Qt::SolidLine)
+           : std::vector<VisiblePath::Run>{{strokes ? target : QPainterPath(), 0}};
+  std::int64_t work = fills ? BrushFillWork(filled) + WorkBudget::FlattenWork(filled) : 0;
+  if (strokes) {
+    work += budget_.StrokeWork(target, pen);
+    for (const VisiblePath::Run& run : runs) work += WorkBudget::StrokerWork(run.path, pen);
+  }
+  if (!Afford(work)) return false;
   Clipped(ShapeArea(target, pen), [&] {
-    if (fills) painter_.fillPath(target, TargetBrush(state_.brush));
-    if (strokes) painter_.strokePath(target, pen);
+    if (fills) painter_.fillPath(filled, TargetBrush(state_.brush));
+    if (!strokes) return;
+    for (const VisiblePath::Run& run : runs) painter_.strokePath(run.path, RunPen(pen, run.start));
   });
   painted_ = painted_ || fills || strokes;
+  return true;
+}
+
+QPen MetafileCanvas::RunPen(const QPen& pen, double start) {
+  if (start == 0 || pen.style() == Qt::SolidLine) return pen;
+  // The dash offset is in pen widths; the phase repeats every period.
+  double period = 0;
+  for (const qreal d : pen.dashPattern()) period += d;
+  const double width = pen.widthF();
+  if (!(period > 0 && width > 0)) return pen;
+  QPen shifted = pen;
+  shifted.setDashOffset(pen.dashOffset() + std::fmod(start / width, period));
+  return shifted;
 }
 
 void MetafileCanvas::MoveTo(QPointF logical) {
@@ -423,17 +462,7 @@ void MetafileCanvas::CloseFigure() {
 void MetafileCanvas::DrawPath(bool fill, bool stroke) {
   QPainterPath path = finishedPath_;
   finishedPath_ = QPainterPath();
-  if (Skips() || path.isEmpty() || !Reasonable(path.boundingRect())) return;
-  const bool fills = fill && state_.brush.style != 1;
-  const bool strokes = stroke && (state_.pen.style & 0xF) != kPenNull;
-  const QPen pen = strokes ? TargetPen() : QPen(Qt::NoPen);
-  if (!Afford((fills ? BrushFillWork(path) : 0) + budget_.StrokeWork(path, pen))) return;
-  path.setFillRule(state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
-  Clipped(ShapeArea(path, pen), [&] {
-    if (fills) painter_.fillPath(path, TargetBrush(state_.brush));
-    if (strokes) painter_.strokePath(path, pen);
-  });
-  painted_ = true;
+  if (!path.isEmpty() && PaintShape(std::move(path), fill, stroke)) painted_ = true;
 }
 
 void MetafileCanvas::ClipToPath(std::uint32_t mode) {
