@@ -339,13 +339,6 @@ void MetafileCanvas::DrawShape(const QPainterPath& logical, bool fill, bool stro
   PaintShape(std::move(target), fill, stroke);
 }
 
-QRectF MetafileCanvas::StrokeReach(const QPen& pen) const {
-  // Half the width, a mitre as long as the limit allows, and square caps.
-  const double width = pen.widthF();
-  const double reach = width * (1 + (pen.joinStyle() == Qt::MiterJoin ? pen.miterLimit() : 0)) + 2;
-  return QRectF(dest_).adjusted(-reach, -reach, reach, reach);
-}
-
 bool MetafileCanvas::PaintShape(QPainterPath target, bool fill, bool stroke) {
   if (Skips() || !Reasonable(target.boundingRect())) return false;
   const bool fills = fill && state_.brush.style != 1;
@@ -358,7 +351,7 @@ bool MetafileCanvas::PaintShape(QPainterPath target, bool fill, bool stroke) {
   const QPainterPath filled = fills ? VisiblePath::FarCurvesAsChords(target, QRectF(dest_).adjusted(-2, -2, 2, 2)) : QPainterPath();
   const bool cuts = strokes && pen.widthF() > 0;
   const std::vector<VisiblePath::Run> runs =
-      cuts ? VisiblePath::StrokeRuns(target, StrokeReach(pen), pen.style() != Qt::SolidLine)
+      cuts ? VisiblePath::StrokeRuns(target, VisiblePath::StrokeReach(QRectF(dest_), pen), pen.style() != Qt::SolidLine)
            : std::vector<VisiblePath::Run>{{strokes ? target : QPainterPath(), 0}};
   std::int64_t work = fills ? BrushFillWork(filled) + WorkBudget::FlattenWork(filled) : 0;
   if (strokes) {
@@ -369,22 +362,10 @@ bool MetafileCanvas::PaintShape(QPainterPath target, bool fill, bool stroke) {
   Clipped(ShapeArea(target, pen), [&] {
     if (fills) painter_.fillPath(filled, TargetBrush(state_.brush));
     if (!strokes) return;
-    for (const VisiblePath::Run& run : runs) painter_.strokePath(run.path, RunPen(pen, run.start));
+    for (const VisiblePath::Run& run : runs) painter_.strokePath(run.path, VisiblePath::RunPen(pen, run.start));
   });
   painted_ = painted_ || fills || strokes;
   return true;
-}
-
-QPen MetafileCanvas::RunPen(const QPen& pen, double start) {
-  if (start == 0 || pen.style() == Qt::SolidLine) return pen;
-  // The dash offset is in pen widths; the phase repeats every period.
-  double period = 0;
-  for (const qreal d : pen.dashPattern()) period += d;
-  const double width = pen.widthF();
-  if (!(period > 0 && width > 0)) return pen;
-  QPen shifted = pen;
-  shifted.setDashOffset(pen.dashOffset() + std::fmod(start / width, period));
-  return shifted;
 }
 
 void MetafileCanvas::MoveTo(QPointF logical) {

@@ -180,10 +180,6 @@ class MetafileCanvas {
   // Fills and strokes a shape (target pixels) as the state says, with the
   // work charged first; false when it was not drawn.
   bool PaintShape(QPainterPath target, bool fill, bool stroke);
-  // The destination widened by as far as pen's stroke reaches from its path.
-  QRectF StrokeReach(const QPen& pen) const;
-  // pen with its dashes moved on by start pixels along the path.
-  static QPen RunPen(const QPen& pen, double start);
   std::int64_t DestArea() const { return budget_.DestArea(); }
   // Runs a region operation with what is left of the budget as its
   // allowance and charges the spans it counted: no region, and the budget

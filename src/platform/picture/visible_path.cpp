@@ -1,9 +1,13 @@
 #include "platform/picture/visible_path.h"
 
+#include <QLineF>
+#include <QPolygonF>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
+
+#include "platform/picture/work_budget.h"
 
 namespace wl::gdi {
 namespace {
@@ -102,6 +106,18 @@ bool VisiblePath::Meets(QPointF a, QPointF c1, QPointF c2, QPointF b, const QRec
 }
 
 double VisiblePath::CurveLength(QPointF a, QPointF c1, QPointF c2, QPointF b) {
+  // A curve of a few lines is measured along the lines the paint engine
+  // flattens it into, which its dasher walks.
+  constexpr double kMeasuredLines = 64;
+  if (WorkBudget::CurveLines(a, c1, c2, b) <= kMeasuredLines) {
+    QPainterPath curve(a);
+    curve.cubicTo(c1, c2, b);
+    double length = 0;
+    for (const QPolygonF& lines : curve.toSubpathPolygons()) {
+      for (qsizetype i = 1; i < lines.size(); ++i) length += QLineF(lines[i - 1], lines[i]).length();
+    }
+    return length;
+  }
   // Between the chord and the control polygon; halved a few times, the
   // mean of the two is within a small fraction of the arc length.
   const auto length = [](QPointF d) { return std::hypot(d.x(), d.y()); };
@@ -116,7 +132,27 @@ double VisiblePath::CurveLength(QPointF a, QPointF c1, QPointF c2, QPointF b) {
   return measure(measure, a, c1, c2, b, 6);
 }
 
+QRectF VisiblePath::StrokeReach(const QRectF& picture, const QPen& pen) {
+  const double width = pen.widthF();
+  const double reach = width * (1 + (pen.joinStyle() == Qt::MiterJoin ? pen.miterLimit() : 0)) + 2;
+  return picture.adjusted(-reach, -reach, reach, reach);
+}
+
+QPen VisiblePath::RunPen(const QPen& pen, double start) {
+  if (start == 0 || pen.style() == Qt::SolidLine) return pen;
+  // The dash offset is in pen widths; the phase repeats every period.
+  double period = 0;
+  for (const qreal d : pen.dashPattern()) period += d;
+  const double width = pen.widthF();
+  if (!(period > 0 && width > 0)) return pen;
+  QPen shifted = pen;
+  shifted.setDashOffset(pen.dashOffset() + std::fmod(start / width, period));
+  return shifted;
+}
+
 std::vector<VisiblePath::Run> VisiblePath::StrokeRuns(const QPainterPath& path, const QRectF& area, bool dashed) {
+  const double margin = std::max(area.width(), area.height());
+  if (area.adjusted(-margin, -margin, margin, margin).contains(path.controlPointRect())) return {Run{path, 0}};
   QPainterPath kept;       // whole subpaths, and with a solid pen every run
   std::vector<Run> cuts;  // the runs of a dashed pen's subpaths that were cut
   bool cut = false;

@@ -7,6 +7,7 @@
 // A line or curve lies wholly outside the rectangle when a line separates
 // its control points from the rectangle: a curve lies in their hull.
 #include <QPainterPath>
+#include <QPen>
 #include <QRectF>
 #include <vector>
 
@@ -23,10 +24,21 @@ class VisiblePath {
 
   // The runs of path whose stroke may paint within area, which must be the
   // picture widened by the pen's reach. A segment wholly outside it is left
-  // out; a dashed stroke counts its length into the phase of the runs after
-  // it. With nothing left out, path itself is the one run. A solid stroke
-  // needs no phases: its runs are subpaths of one path.
+  // out, and a solid stroke of the runs (subpaths of one path) paints
+  // exactly the pixels of the whole path's within area. With nothing left
+  // out, path itself is the one run.
+  //
+  // A dashed stroke is cut only when path reaches further than area's size
+  // beyond it: the dasher walks the path in floating point, so that the
+  // dashes of a run that starts at the length left out may lie a fraction
+  // of a pixel apart from where the whole path's walk puts them.
   static std::vector<Run> StrokeRuns(const QPainterPath& path, const QRectF& area, bool dashed);
+  // The picture widened by as far as pen's stroke reaches from its path:
+  // half the width, a mitre as long as the limit allows, square caps.
+  static QRectF StrokeReach(const QRectF& picture, const QPen& pen);
+  // pen with its dashes moved on by start pixels along the path: the pen
+  // that strokes a run as the whole path's stroke does.
+  static QPen RunPen(const QPen& pen, double start);
 
   // path with every curve wholly outside area taken as its chord: its fill
   // within area is the same (the curve and its chord bound a part of their
