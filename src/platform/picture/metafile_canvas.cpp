@@ -350,8 +350,12 @@ bool MetafileCanvas::PaintShape(QPainterPath target, bool fill, bool stroke) {
   // segments within its reach of the picture.
   const QPainterPath filled = fills ? VisiblePath::FarCurvesAsChords(target, QRectF(dest_).adjusted(-2, -2, 2, 2)) : QPainterPath();
   const bool cuts = strokes && pen.widthF() > 0;
+  const bool dashed = pen.style() != Qt::SolidLine;
+  // Runs of a dashed pen start at the length of the curves left out, which
+  // are measured along their flattening.
+  if (cuts && dashed && !Afford(WorkBudget::FlattenWork(target))) return false;
   const std::vector<VisiblePath::Run> runs =
-      cuts ? VisiblePath::StrokeRuns(target, VisiblePath::StrokeReach(QRectF(dest_), pen), pen.style() != Qt::SolidLine)
+      cuts ? VisiblePath::StrokeRuns(target, VisiblePath::StrokeReach(QRectF(dest_), pen), dashed)
            : std::vector<VisiblePath::Run>{{strokes ? target : QPainterPath(), 0}};
   std::int64_t work = fills ? BrushFillWork(filled) + WorkBudget::FlattenWork(filled) : 0;
   if (strokes) {

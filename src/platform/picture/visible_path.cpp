@@ -108,7 +108,7 @@ bool VisiblePath::Meets(QPointF a, QPointF c1, QPointF c2, QPointF b, const QRec
 double VisiblePath::CurveLength(QPointF a, QPointF c1, QPointF c2, QPointF b) {
   // A curve of a few lines is measured along the lines the paint engine
   // flattens it into, which its dasher walks.
-  constexpr double kMeasuredLines = 64;
+  constexpr double kMeasuredLines = 1024;
   if (WorkBudget::CurveLines(a, c1, c2, b) <= kMeasuredLines) {
     QPainterPath curve(a);
     curve.cubicTo(c1, c2, b);
