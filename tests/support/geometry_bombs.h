@@ -221,7 +221,7 @@ inline std::vector<std::uint8_t> EmfRotatedClips(const GeometryBombShape& s) {
       for (const std::uint32_t w : {0u, 0u, s.pixels, s.pixels, stars, 5 * stars}) Put32(out, w);
       for (std::uint32_t i = 0; i < stars; ++i) Put32(out, 5);
       for (std::uint32_t i = 0; i < stars; ++i) {
-        const double x = random.Next(s.pixels), y = random.Next(s.pixels), r = 4 + random.Next(s.pixels / 16);
+        const double x = random.Next(s.pixels), y = random.Next(s.pixels), r = 2 + random.Next(12);
         for (int k = 0; k < 5; ++k) {  // every second corner of a pentagon: a pentagram
           const double a = k * 4 * M_PI / 5;
           Put16(out, static_cast<std::uint16_t>(std::lround(x + r * std::sin(a))));

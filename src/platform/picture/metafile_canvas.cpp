@@ -451,15 +451,21 @@ void MetafileCanvas::DrawPath(bool fill, bool stroke) {
 }
 
 void MetafileCanvas::ClipToPath(std::uint32_t mode) {
-  const QPainterPath path = finishedPath_;
+  QPainterPath path = finishedPath_;
   finishedPath_ = QPainterPath();
-  // Turning the outline into a region takes the work of filling it, with
-  // the rows around the destination that the scan may cover, and then that
-  // of its spans.
+  if (!Reasonable(path.boundingRect())) return;
+  // A path cut to the window needs no curve flattened that lies outside
+  // it. Turning the outline into a region takes the work of flattening its
+  // curves and of scanning its polygon, with the lines that join its
+  // subpaths and the rows around the destination that the scan may cover,
+  // and then that of its spans.
   const int margin = std::max(dest_.width(), dest_.height());
-  if (!Reasonable(path.boundingRect()) || !Afford(budget_.FillWork(path) + budget_.MarginScanWork(path, margin))) return;
+  if (BandRegion::Reaches(path, dest_, margin)) path = VisiblePath::FarCurvesAsChords(path, BandRegion::CutWindow(dest_));
+  if (!Afford(WorkBudget::FlattenWork(path))) return;
+  const QPolygon polygon = BandRegion::PathPolygon(path, dest_, margin);
+  if (!Afford(budget_.PolygonScanWork(polygon, margin))) return;
   const std::optional<BandRegion> region =
-      Charged([&](BandRegion::Meter& meter) { return BandRegion::FromPath(path, dest_, margin, meter); });
+      Charged([&](BandRegion::Meter& meter) { return BandRegion::FromPolygon(polygon, meter); });
   if (region) CombineTargetClip(*region, mode);
 }
 

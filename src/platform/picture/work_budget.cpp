@@ -118,11 +118,6 @@ std::int64_t WorkBudget::EdgeWork(const QPainterPath& path, double reach, int ed
   return EdgeWork(path, reach, edgeCount, dest_.top(), dest_.height());
 }
 
-std::int64_t WorkBudget::MarginScanWork(const QPainterPath& path, int margin) const {
-  if (margin <= 0) return 0;
-  return EdgeWork(path, 0, 1, dest_.top() - margin, margin) + EdgeWork(path, 0, 1, dest_.top() + dest_.height(), margin);
-}
-
 std::int64_t WorkBudget::EdgeWork(const QPainterPath& path, double reach, int edgeCount, int top, int rows) const {
   return ScanWork([&](auto edge) { ForEachEdge(path, true, edge); }, reach, edgeCount, top, rows);
 }

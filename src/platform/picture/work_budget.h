@@ -66,9 +66,6 @@ class WorkBudget {
   // The work of scan converting the closed polygon over the destination and
   // margin rows above and below it.
   std::int64_t PolygonScanWork(const QPolygon& polygon, int margin) const;
-  // The work of scan converting path over the margin rows above and below
-  // the destination, as a conversion that is not limited to it does.
-  std::int64_t MarginScanWork(const QPainterPath& path, int margin) const;
 
  private:
   // The work of scan converting the edges of path over the rows of dest,
