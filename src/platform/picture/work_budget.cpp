@@ -171,7 +171,8 @@ std::int64_t WorkBudget::StrokerWork(const QPainterPath& path, const QPen& pen) 
         segments += 1;
         dashCount += dashes(std::hypot(b.x() - a.x(), b.y() - a.y()));
       });
-  return Capped(static_cast<double>(kStrokeSegmentWork) * segments + static_cast<double>(kDashWork) * dashCount,
+  const auto segmentWork = static_cast<double>(width > 0 ? kStrokeSegmentWork : kOnePixelSegmentWork);
+  return Capped(segmentWork * segments + static_cast<double>(kDashWork) * dashCount,
                 std::int64_t{1} << 62);
 }
 

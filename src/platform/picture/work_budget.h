@@ -29,11 +29,15 @@ class WorkBudget {
   static constexpr std::int64_t kKeptPixelWork = 12;
   static constexpr std::int64_t kPatternPixelWork = 4;
   // Work on geometry, wherever it lies: a line that flattening a curve
-  // makes, a segment that the stroker outlines with its join, a dash it
-  // cuts, and an edge of a polygon scanned into a region.
-  static constexpr std::int64_t kFlatSegmentWork = 8;
-  static constexpr std::int64_t kStrokeSegmentWork = 64;
-  static constexpr std::int64_t kDashWork = 128;
+  // makes, a segment that the stroker outlines with its join (one that a
+  // one-pixel pen draws), a dash it cuts, and an edge of a polygon scanned
+  // into a region. Each takes about 0.3 ns a unit or less
+  // (bench/geometry_work_bench), so that a playback of the smallest budget
+  // does not pass about a second.
+  static constexpr std::int64_t kFlatSegmentWork = 32;
+  static constexpr std::int64_t kStrokeSegmentWork = 1024;
+  static constexpr std::int64_t kOnePixelSegmentWork = 64;
+  static constexpr std::int64_t kDashWork = 1024;
   static constexpr std::int64_t kScanEdgeWork = 16;
 
   // The budget of a playback onto dest (target pixels); none when dest is empty.
