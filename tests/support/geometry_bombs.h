@@ -56,7 +56,7 @@ struct GeometryBombShape {
   std::uint32_t penPixels = 100;  // the pen's width on the page
   // Logical units are this many pixels (a world transform about the page's
   // centre): 16-bit points reach 32,767 times as far. The pen's logical
-  // width is penPixels / scale.
+  // width is penPixels / scale. Windows metafiles have a scale of 1.
   std::uint32_t scale = 100;
   std::uint32_t records = 1;  // POLYLINE records (WMF), stars a clip path (rotated clips)
 };
@@ -89,10 +89,14 @@ inline Point FarPoint(Lcg& random) {
   return {static_cast<std::int32_t>(random.Next(2 * kFar)) - kFar, -kFar + static_cast<std::int32_t>(random.Next(kFar / 2))};
 }
 
+// How far the line (or curve) across the page reaches each way from its
+// centre, in logical units: a page's width beyond its edges.
+inline std::int32_t Across(const GeometryBombShape& s) { return static_cast<std::int32_t>(s.pixels / s.scale + 1); }
+
 // A line across the page (logical units about its centre), then points at
 // random far above it.
-inline std::vector<Point> FarPolyline(std::uint32_t count) {
-  std::vector<Point> points{{-1, 0}, {1, 0}};
+inline std::vector<Point> FarPolyline(std::uint32_t count, std::int32_t across) {
+  std::vector<Point> points{{-across, 0}, {across, 0}};
   Lcg random;
   while (points.size() < count) points.push_back(FarPoint(random));
   return points;
@@ -100,8 +104,8 @@ inline std::vector<Point> FarPolyline(std::uint32_t count) {
 
 // A curve across the page, then curves whose control points all lie far
 // above it: 1 + 3k points.
-inline std::vector<Point> FarBeziers(std::uint32_t count) {
-  std::vector<Point> points{{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
+inline std::vector<Point> FarBeziers(std::uint32_t count, std::int32_t across) {
+  std::vector<Point> points{{-across, 0}, {0, -across / 2}, {0, across / 2}, {across, 0}};
   Lcg random;
   while (points.size() + 3 <= count) {
     for (int i = 0; i < 3; ++i) points.push_back(FarPoint(random));
@@ -142,7 +146,7 @@ inline std::vector<std::uint8_t> EmfStroke(const GeometryBombShape& s) {
     const bool curves = s.kind == GeometryBomb::EmfFarBeziers || s.kind == GeometryBomb::EmfStrokedFilledBeziers;
     const bool bracket = s.kind == GeometryBomb::EmfStrokedPath || s.kind == GeometryBomb::EmfStrokedFilledBeziers;
     if (bracket) EmfRecord(out, 59, {});  // BEGINPATH
-    EmfPoints16(out, curves ? 85 : 87, curves ? FarBeziers(s.count) : FarPolyline(s.count));
+    EmfPoints16(out, curves ? 85 : 87, curves ? FarBeziers(s.count, Across(s)) : FarPolyline(s.count, Across(s)));
     if (bracket) {
       EmfRecord(out, 60, {});                                                         // ENDPATH
       EmfRecord(out, s.kind == GeometryBomb::EmfStrokedPath ? 64 : 63, {0, 0, 0, 0});  // STROKEPATH / STROKEANDFILLPATH
@@ -151,21 +155,17 @@ inline std::vector<std::uint8_t> EmfStroke(const GeometryBombShape& s) {
   });
 }
 
-// POLYLINE records of a placeable Windows metafile at 96 units a pixel
-// inch: the points of FarPolyline, with the picture's centre as origin
-// (SETWINDOWORG) and logical units of scale pixels (anisotropic mapping).
+// POLYLINE records of a placeable Windows metafile of one unit a pixel: the
+// points of FarPolyline, about the picture's centre (SETWINDOWORG).
 inline std::vector<std::uint8_t> WmfPolylines(const GeometryBombShape& s) {
   return clip_bombs::ClipWmf(s.pixels, 0, [&](std::vector<std::uint8_t>& out) {
     const auto word = [](std::int32_t v) { return static_cast<std::uint16_t>(v); };
-    WmfRecord(out, 0x0103, {8});  // SETMAPMODE: MM_ANISOTROPIC
-    WmfRecord(out, 0x020C, {1, 1});  // SETWINDOWEXT: y, x
-    WmfRecord(out, 0x020E, {word(static_cast<std::int32_t>(s.scale)), word(static_cast<std::int32_t>(s.scale))});  // SETVIEWPORTEXT
-    const auto centre = word(static_cast<std::int32_t>(s.pixels / 2));
-    WmfRecord(out, 0x020D, {centre, centre});  // SETVIEWPORTORG: y, x
+    const auto centre = word(-static_cast<std::int32_t>(s.pixels / 2));
+    WmfRecord(out, 0x020B, {centre, centre});  // SETWINDOWORG: y, x
     WmfRecord(out, 0x02FA, {word(static_cast<std::int32_t>(s.penStyle)), word(static_cast<std::int32_t>(s.penPixels / s.scale)), 0,
                             kBombPenColour & 0xFFFF, kBombPenColour >> 16});  // CREATEPENINDIRECT: slot 2
     WmfRecord(out, 0x012D, {2});
-    const std::vector<Point> points = FarPolyline(s.count);
+    const std::vector<Point> points = FarPolyline(s.count, Across(s));
     for (std::uint32_t r = 0; r < s.records; ++r) {
       Put32(out, 4 + 2 * static_cast<std::uint32_t>(points.size()));
       Put16(out, 0x0325);
@@ -177,8 +177,7 @@ inline std::vector<std::uint8_t> WmfPolylines(const GeometryBombShape& s) {
     }
     WmfRecord(out, 0x012D, {0});  // SELECTOBJECT the null pen
     WmfRecord(out, 0x01F0, {2});  // DELETEOBJECT
-    WmfRecord(out, 0x0103, {1});  // SETMAPMODE: MM_TEXT
-    WmfRecord(out, 0x020D, {0, 0});
+    WmfRecord(out, 0x020B, {0, 0});
   });
 }
 
@@ -190,7 +189,7 @@ inline std::vector<std::uint8_t> EmfBezierClipPath(const GeometryBombShape& s) {
     EmfWorldTransform(out, s.scale, 0, 0, s.scale, centre, centre);
     EmfRecord(out, 59, {});                                        // BEGINPATH
     EmfRecord(out, 27, {static_cast<std::uint32_t>(-1), 1});       // MOVETOEX
-    std::vector<Point> points = FarBeziers(s.count + 1);
+    std::vector<Point> points = FarBeziers(s.count + 1, 1);
     points.erase(points.begin());
     EmfPoints16(out, 88, points);
     EmfRecord(out, 61, {});      // CLOSEFIGURE
