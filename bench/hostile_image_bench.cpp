@@ -4,7 +4,8 @@
 // of work: PNG pixel and zeros bombs, metafile fill bombs, metafile clip and
 // region bombs, metafile bitmap and object bombs, progressive JPEG scan and
 // coefficient-memory bombs, pictures too wide or tall to keep, run-length
-// BMPs at the pixel bound, and truncations of them.
+// BMPs at the pixel bound, metafile strokes and clip paths of geometry far
+// outside the picture, and truncations of them.
 //
 // Each run is one child process; its peak resident memory comes from wait4.
 // A child that runs longer than kTimeout is killed and reported as an error.
@@ -25,6 +26,7 @@
 
 #include "child_process.h"
 #include "support/clip_bombs.h"
+#include "support/geometry_bombs.h"
 #include "support/jpeg_bombs.h"
 #include "support/object_bombs.h"
 #include "support/picture_bombs.h"
@@ -132,6 +134,16 @@ std::vector<Input> Inputs() {
                              std::to_string(shape.count) + "-fills-" + std::to_string(shape.fills);
     const char* extension = IsWindowsMetafile(shape.kind) ? "wmf" : "emf";
     std::vector<std::uint8_t> bytes = ClipBombFile(shape);
+    inputs.push_back({name + "-cut", extension, Halved(bytes)});
+    inputs.push_back({name, extension, std::move(bytes)});
+  }
+  for (const GeometryBombShape& shape : ReportedGeometryBombs()) {
+    const std::string name = std::string(GeometryBombName(shape.kind)) + "-" + std::to_string(shape.pixels) + "-x" +
+                             std::to_string(shape.count) + "-pen-" + std::to_string(shape.penStyle) + "-" +
+                             std::to_string(shape.penPixels) + "-scale-" + std::to_string(shape.scale) + "-by-" +
+                             std::to_string(shape.records);
+    const char* extension = IsWindowsMetafile(shape.kind) ? "wmf" : "emf";
+    std::vector<std::uint8_t> bytes = GeometryBombFile(shape);
     inputs.push_back({name + "-cut", extension, Halved(bytes)});
     inputs.push_back({name, extension, std::move(bytes)});
   }
