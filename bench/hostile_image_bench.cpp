@@ -2,9 +2,11 @@
 // decode_image (by name and from a byte array, on every PNG route) and of
 // render_button --icon for each kind of small file that asks for a great deal
 // of work: PNG pixel and zeros bombs, metafile fill bombs, metafile clip and
-// region bombs, saved clips and pattern region fills, metafile bitmap and object bombs, progressive JPEG scan and
-// coefficient-memory bombs, pictures too wide or tall to keep, run-length
-// BMPs at the pixel bound, and truncations of them.
+// region bombs, saved clips and pattern region fills, metafile bitmap and
+// object bombs, progressive JPEG scan and coefficient-memory bombs, pictures
+// too wide or tall to keep, run-length BMPs at the pixel bound, metafile
+// strokes and clip paths of geometry far outside the picture, and
+// truncations of them.
 //
 // Each run is one child process; its peak resident memory comes from wait4.
 // A child that runs longer than kTimeout is killed and reported as an error.
@@ -26,6 +28,7 @@
 #include "child_process.h"
 #include "support/clip_bombs.h"
 #include "support/clip_stack_bombs.h"
+#include "support/geometry_bombs.h"
 #include "support/jpeg_bombs.h"
 #include "support/object_bombs.h"
 #include "support/picture_bombs.h"
@@ -141,6 +144,16 @@ std::vector<Input> Inputs() {
                              std::to_string(shape.rounds);
     const char* extension = IsWindowsMetafile(shape.kind) ? "wmf" : "emf";
     std::vector<std::uint8_t> bytes = ClipStackBombFile(shape);
+    inputs.push_back({name + "-cut", extension, Halved(bytes)});
+    inputs.push_back({name, extension, std::move(bytes)});
+  }
+  for (const GeometryBombShape& shape : ReportedGeometryBombs()) {
+    const std::string name = std::string(GeometryBombName(shape.kind)) + "-" + std::to_string(shape.pixels) + "-x" +
+                             std::to_string(shape.count) + "-pen-" + std::to_string(shape.penStyle) + "-" +
+                             std::to_string(shape.penPixels) + "-scale-" + std::to_string(shape.scale) + "-by-" +
+                             std::to_string(shape.records);
+    const char* extension = IsWindowsMetafile(shape.kind) ? "wmf" : "emf";
+    std::vector<std::uint8_t> bytes = GeometryBombFile(shape);
     inputs.push_back({name + "-cut", extension, Halved(bytes)});
     inputs.push_back({name, extension, std::move(bytes)});
   }

@@ -98,17 +98,26 @@ bool CombineRow(std::span<const Span> a, std::span<const Span> b, BandRegion::Op
 }
 
 // One polygon, with integer points, whose odd-even fill is that of every
-// subpath: each subpath, closed, is reached from the first point and left
-// back to it along the same line, so those lines cancel out.
+// subpath: each subpath, closed, is reached from the start of the one
+// before and left back at its own start, and once all are drawn the lines
+// between their starts are drawn back, so those lines cancel out. Subpaths
+// are taken by the row of their start, so that the joining lines cross few
+// rows.
 QPolygon SubpathsAsOnePolygon(const QList<QPolygonF>& subpaths) {
-  QPolygon polygon;
+  std::vector<QPolygon> closed;
+  closed.reserve(static_cast<std::size_t>(subpaths.size()));
   for (const QPolygonF& subpath : subpaths) {
-    const QPolygon points = subpath.toPolygon();
+    QPolygon points = subpath.toPolygon();
     if (points.isEmpty()) continue;
-    if (!polygon.isEmpty()) polygon << polygon.front();
-    polygon << points;
-    if (points.back() != points.front()) polygon << points.front();
+    if (points.back() != points.front()) points << points.front();
+    closed.push_back(std::move(points));
   }
+  std::stable_sort(closed.begin(), closed.end(), [](const QPolygon& a, const QPolygon& b) {
+    return a.front().y() != b.front().y() ? a.front().y() < b.front().y() : a.front().x() < b.front().x();
+  });
+  QPolygon polygon;
+  for (const QPolygon& points : closed) polygon << points;
+  for (auto back = closed.rbegin() + (closed.empty() ? 0 : 1); back != closed.rend(); ++back) polygon << back->front();
   return polygon;
 }
 
@@ -416,14 +425,28 @@ std::optional<BandRegion> BandRegion::FromRects(std::span<const QRect> rects, Me
   return level.empty() ? BandRegion() : std::move(level.front());
 }
 
-std::optional<BandRegion> BandRegion::FromPath(const QPainterPath& path, const QRect& window, int margin,
-                                               Meter& meter) {
+QPolygon BandRegion::PathPolygon(const QPainterPath& path, const QRect& window, int margin) {
   QList<QPolygonF> subpaths = path.toSubpathPolygons();
-  if (!QRectF(window.adjusted(-margin, -margin, margin, margin)).contains(path.boundingRect())) {
-    const QRectF cut = QRectF(window).adjusted(-2, -2, 2, 2);
+  if (Reaches(path, window, margin)) {
+    const QRectF cut = CutWindow(window);
     for (QPolygonF& subpath : subpaths) subpath = CutToRect(subpath, cut);
   }
-  return FromQRegion(QRegion(SubpathsAsOnePolygon(subpaths), Qt::OddEvenFill), meter);
+  return SubpathsAsOnePolygon(subpaths);
+}
+
+bool BandRegion::Reaches(const QPainterPath& path, const QRect& window, int margin) {
+  return !QRectF(window.adjusted(-margin, -margin, margin, margin)).contains(path.boundingRect());
+}
+
+QRectF BandRegion::CutWindow(const QRect& window) { return QRectF(window).adjusted(-2, -2, 2, 2); }
+
+std::optional<BandRegion> BandRegion::FromPolygon(const QPolygon& polygon, Meter& meter) {
+  return FromQRegion(QRegion(polygon, Qt::OddEvenFill), meter);
+}
+
+std::optional<BandRegion> BandRegion::FromPath(const QPainterPath& path, const QRect& window, int margin,
+                                               Meter& meter) {
+  return FromPolygon(PathPolygon(path, window, margin), meter);
 }
 
 std::optional<BandRegion> BandRegion::FromQRegion(const QRegion& region, Meter& meter) {

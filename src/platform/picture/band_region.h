@@ -85,6 +85,15 @@ class BandRegion {
   // beyond window is first cut to the window (a few pixels wider); its
   // edges that cross the window may then land a pixel apart.
   static std::optional<BandRegion> FromPath(const QPainterPath& path, const QRect& window, int margin, Meter& meter);
+  // FromPath in two steps: the one polygon, with integer points, that is
+  // scanned (subpaths flattened, cut, joined), and the pixels of its
+  // odd-even fill.
+  static QPolygon PathPolygon(const QPainterPath& path, const QRect& window, int margin);
+  static std::optional<BandRegion> FromPolygon(const QPolygon& polygon, Meter& meter);
+  // Whether path reaches more than margin beyond window, and so is cut to
+  // CutWindow(window).
+  static bool Reaches(const QPainterPath& path, const QRect& window, int margin);
+  static QRectF CutWindow(const QRect& window);
   static std::optional<BandRegion> Combine(const BandRegion& a, const BandRegion& b, Op op, Meter& meter);
   // The same with the region of one rectangle; the bands wholly above or
   // below its rows are copied in bulk (or dropped), and only those of its

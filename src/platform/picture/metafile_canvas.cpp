@@ -11,6 +11,7 @@
 #include "platform/picture/metafile_bytes.h"
 #include "platform/picture/metafile_dib_sampler.h"
 #include "platform/picture/outside_clip_pixels.h"
+#include "platform/picture/visible_path.h"
 
 namespace wl::gdi {
 namespace {
@@ -353,17 +354,40 @@ void MetafileCanvas::DrawShape(const QPainterPath& logical, bool fill, bool stro
     path_->addPath(target);
     return;
   }
-  if (Skips() || !Reasonable(target.boundingRect())) return;
+  PaintShape(std::move(target), fill, stroke);
+}
+
+bool MetafileCanvas::PaintShape(QPainterPath target, bool fill, bool stroke) {
+  if (Skips() || !Reasonable(target.boundingRect())) return false;
   const bool fills = fill && state_.brush.style != 1;
   const bool strokes = stroke && (state_.pen.style & 0xF) != kPenNull;
   const QPen pen = strokes ? TargetPen() : QPen(Qt::NoPen);
-  if (!Afford((fills ? BrushFillWork(target) : 0) + budget_.StrokeWork(target, pen))) return;
   target.setFillRule(state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
+  // Only what can paint goes to the paint engine: curves outside the
+  // picture are filled as their chords, and a wide pen strokes only the
+  // segments within its reach of the picture.
+  const QPainterPath filled = fills ? VisiblePath::FarCurvesAsChords(target, QRectF(dest_).adjusted(-2, -2, 2, 2)) : QPainterPath();
+  const bool cuts = strokes && pen.widthF() > 0;
+  const bool dashed = pen.style() != Qt::SolidLine;
+  // Runs of a dashed pen start at the length of the curves left out, which
+  // are measured along their flattening.
+  if (cuts && dashed && !Afford(WorkBudget::FlattenWork(target))) return false;
+  const std::vector<VisiblePath::Run> runs =
+      cuts ? VisiblePath::StrokeRuns(target, VisiblePath::StrokeReach(QRectF(dest_), pen), dashed)
+           : std::vector<VisiblePath::Run>{{strokes ? target : QPainterPath(), 0}};
+  std::int64_t work = fills ? BrushFillWork(filled) + WorkBudget::FlattenWork(filled) : 0;
+  if (strokes) {
+    work += budget_.StrokeWork(target, pen);
+    for (const VisiblePath::Run& run : runs) work += WorkBudget::StrokerWork(run.path, pen);
+  }
+  if (!Afford(work)) return false;
   Clipped(ShapeArea(target, pen), [&] {
-    if (fills) painter_.fillPath(target, TargetBrush(state_.brush));
-    if (strokes) painter_.strokePath(target, pen);
+    if (fills) painter_.fillPath(filled, TargetBrush(state_.brush));
+    if (!strokes) return;
+    for (const VisiblePath::Run& run : runs) painter_.strokePath(run.path, VisiblePath::RunPen(pen, run.start));
   });
   painted_ = painted_ || fills || strokes;
+  return true;
 }
 
 void MetafileCanvas::MoveTo(QPointF logical) {
@@ -441,29 +465,25 @@ void MetafileCanvas::CloseFigure() {
 void MetafileCanvas::DrawPath(bool fill, bool stroke) {
   QPainterPath path = finishedPath_;
   finishedPath_ = QPainterPath();
-  if (Skips() || path.isEmpty() || !Reasonable(path.boundingRect())) return;
-  const bool fills = fill && state_.brush.style != 1;
-  const bool strokes = stroke && (state_.pen.style & 0xF) != kPenNull;
-  const QPen pen = strokes ? TargetPen() : QPen(Qt::NoPen);
-  if (!Afford((fills ? BrushFillWork(path) : 0) + budget_.StrokeWork(path, pen))) return;
-  path.setFillRule(state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
-  Clipped(ShapeArea(path, pen), [&] {
-    if (fills) painter_.fillPath(path, TargetBrush(state_.brush));
-    if (strokes) painter_.strokePath(path, pen);
-  });
-  painted_ = true;
+  if (!path.isEmpty() && PaintShape(std::move(path), fill, stroke)) painted_ = true;
 }
 
 void MetafileCanvas::ClipToPath(std::uint32_t mode) {
-  const QPainterPath path = finishedPath_;
+  QPainterPath path = finishedPath_;
   finishedPath_ = QPainterPath();
-  // Turning the outline into a region takes the work of filling it, with
-  // the rows around the destination that the scan may cover, and then that
-  // of its spans.
+  if (!Reasonable(path.boundingRect())) return;
+  // A path cut to the window needs no curve flattened that lies outside
+  // it. Turning the outline into a region takes the work of flattening its
+  // curves and of scanning its polygon, with the lines that join its
+  // subpaths and the rows around the destination that the scan may cover,
+  // and then that of its spans.
   const int margin = std::max(dest_.width(), dest_.height());
-  if (!Reasonable(path.boundingRect()) || !Afford(budget_.FillWork(path) + budget_.MarginScanWork(path, margin))) return;
+  if (BandRegion::Reaches(path, dest_, margin)) path = VisiblePath::FarCurvesAsChords(path, BandRegion::CutWindow(dest_));
+  if (!Afford(WorkBudget::FlattenWork(path))) return;
+  const QPolygon polygon = BandRegion::PathPolygon(path, dest_, margin);
+  if (!Afford(budget_.PolygonScanWork(polygon, margin))) return;
   const std::optional<BandRegion> region =
-      Charged([&](BandRegion::Meter& meter) { return BandRegion::FromPath(path, dest_, margin, meter); });
+      Charged([&](BandRegion::Meter& meter) { return BandRegion::FromPolygon(polygon, meter); });
   if (region) CombineTargetClip(*region, mode);
 }
 

@@ -177,6 +177,9 @@ class MetafileCanvas {
   // The work of filling the outline path (target pixels) with the selected
   // brush, whose pattern costs more than a colour.
   std::int64_t BrushFillWork(const QPainterPath& path) const;
+  // Fills and strokes a shape (target pixels) as the state says, with the
+  // work charged first; false when it was not drawn.
+  bool PaintShape(QPainterPath target, bool fill, bool stroke);
   std::int64_t DestArea() const { return budget_.DestArea(); }
   // Runs a region operation with what is left of the budget as its
   // allowance and charges the spans it counted: no region, and the budget

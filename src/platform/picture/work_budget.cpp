@@ -40,6 +40,53 @@ void ForEachEdge(const QPainterPath& path, bool closed, Edge edge) {
   if (closed && path.elementCount() > 0) edge(last, start);
 }
 
+// Calls curve(from, c1, c2, to) for every cubic of the path, and line(from,
+// to) for every line.
+template <class Curve, class Line>
+void ForEachSegment(const QPainterPath& path, Curve curve, Line line) {
+  QPointF last;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    const QPointF p(e.x, e.y);
+    if (e.isCurveTo() && i + 2 < path.elementCount()) {
+      const QPointF c2 = path.elementAt(i + 1), to = path.elementAt(i + 2);
+      curve(last, p, c2, to);
+      last = to;
+      i += 2;
+      continue;
+    }
+    if (e.isLineTo()) line(last, p);
+    last = p;
+  }
+}
+
+// The work of scan converting edges over the rows [top, top + rows), each
+// edge counting edgeCount times and reach rows further up and down;
+// forEachEdge(edge) calls edge(from, to) for each.
+template <class Edges>
+std::int64_t ScanWork(Edges forEachEdge, double reach, int edgeCount, int top, int rows) {
+  if (rows <= 0) return 0;
+  const int bandRows = (rows + kEdgeBands - 1) / kEdgeBands;
+  const int bands = (rows + bandRows - 1) / bandRows;
+  // Edges that start and end in each band, as a difference array: an edge
+  // counts in every band it touches.
+  std::vector<std::int64_t> change(static_cast<std::size_t>(bands) + 1, 0);
+  forEachEdge([&](QPointF from, QPointF to) {
+    const double first = std::min(from.y(), to.y()) - reach - top;
+    const double last = std::max(from.y(), to.y()) + reach - top;
+    if (!(last >= 0 && first < rows)) return;
+    change[static_cast<std::size_t>(std::max(first, 0.0)) / bandRows] += edgeCount;
+    change[static_cast<std::size_t>(std::min(last, rows - 1.0)) / bandRows + 1] -= edgeCount;
+  });
+  double work = 0;
+  double active = 0;
+  for (int band = 0; band < bands; ++band) {
+    active += static_cast<double>(change[static_cast<std::size_t>(band)]);
+    work += active * active * bandRows;
+  }
+  return WorkBudget::Capped(kEdgePairWork * work, std::int64_t{1} << 62);
+}
+
 }  // namespace
 
 WorkBudget::WorkBudget(const QRect& dest) : dest_(dest) {
@@ -71,32 +118,62 @@ std::int64_t WorkBudget::EdgeWork(const QPainterPath& path, double reach, int ed
   return EdgeWork(path, reach, edgeCount, dest_.top(), dest_.height());
 }
 
-std::int64_t WorkBudget::MarginScanWork(const QPainterPath& path, int margin) const {
-  if (margin <= 0) return 0;
-  return EdgeWork(path, 0, 1, dest_.top() - margin, margin) + EdgeWork(path, 0, 1, dest_.top() + dest_.height(), margin);
+std::int64_t WorkBudget::EdgeWork(const QPainterPath& path, double reach, int edgeCount, int top, int rows) const {
+  return ScanWork([&](auto edge) { ForEachEdge(path, true, edge); }, reach, edgeCount, top, rows);
 }
 
-std::int64_t WorkBudget::EdgeWork(const QPainterPath& path, double reach, int edgeCount, int top, int rows) const {
-  if (rows <= 0) return 0;
-  const int bandRows = (rows + kEdgeBands - 1) / kEdgeBands;
-  const int bands = (rows + bandRows - 1) / bandRows;
-  // Edges that start and end in each band, as a difference array: an edge
-  // counts in every band it touches.
-  std::vector<std::int64_t> change(static_cast<std::size_t>(bands) + 1, 0);
-  ForEachEdge(path, true, [&](QPointF from, QPointF to) {
-    const double first = std::min(from.y(), to.y()) - reach - top;
-    const double last = std::max(from.y(), to.y()) + reach - top;
-    if (!(last >= 0 && first < rows)) return;
-    change[static_cast<std::size_t>(std::max(first, 0.0)) / bandRows] += edgeCount;
-    change[static_cast<std::size_t>(std::min(last, rows - 1.0)) / bandRows + 1] -= edgeCount;
-  });
-  double work = 0;
-  double active = 0;
-  for (int band = 0; band < bands; ++band) {
-    active += static_cast<double>(change[static_cast<std::size_t>(band)]);
-    work += active * active * bandRows;
+std::int64_t WorkBudget::PolygonScanWork(const QPolygon& polygon, int margin) const {
+  const auto edges = [&](auto edge) {
+    for (qsizetype i = 0; i < polygon.size(); ++i) edge(QPointF(polygon[i]), QPointF(polygon[(i + 1) % polygon.size()]));
+  };
+  const QRectF box = QRectF(polygon.boundingRect());
+  return AreaWork(box) + Capped(static_cast<double>(kScanEdgeWork) * static_cast<double>(polygon.size()), std::int64_t{1} << 62) +
+         ScanWork(edges, 0, 1, dest_.top() - std::max(margin, 0), dest_.height() + 2 * std::max(margin, 0));
+}
+
+double WorkBudget::CurveLines(QPointF a, QPointF c1, QPointF c2, QPointF b) {
+  // Wang's bound for a flatness of a quarter pixel, and one more.
+  const QPointF d1 = a - 2 * c1 + c2, d2 = c1 - 2 * c2 + b;
+  const double bend = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+  return std::ceil(std::sqrt(3 * bend)) + 1;
+}
+
+std::int64_t WorkBudget::FlattenWork(const QPainterPath& path) {
+  double lines = 0;
+  ForEachSegment(path, [&](QPointF a, QPointF c1, QPointF c2, QPointF b) { lines += CurveLines(a, c1, c2, b); },
+                 [](QPointF, QPointF) {});
+  return Capped(static_cast<double>(kFlatSegmentWork) * lines, std::int64_t{1} << 62);
+}
+
+std::int64_t WorkBudget::StrokerWork(const QPainterPath& path, const QPen& pen) {
+  if (pen.style() == Qt::NoPen) return 0;
+  const double width = pen.widthF();
+  // Each dash of a period of period pixels is outlined on its own.
+  double period = 0;
+  double dashesPerPeriod = 0;
+  if (pen.style() != Qt::SolidLine && width > 0) {
+    const QList<qreal> pattern = pen.dashPattern();
+    for (const qreal d : pattern) period += std::max(d, 0.0) * width;
+    dashesPerPeriod = static_cast<double>(pattern.size() / 2);
   }
-  return Capped(kEdgePairWork * work, std::int64_t{1} << 62);
+  const auto dashes = [&](double length) { return period > 0 ? std::ceil(length / period) * dashesPerPeriod : 0.0; };
+  double segments = 0;
+  double dashCount = 0;
+  ForEachSegment(
+      path,
+      [&](QPointF a, QPointF c1, QPointF c2, QPointF b) {
+        segments += CurveLines(a, c1, c2, b);
+        const double length = std::hypot(c1.x() - a.x(), c1.y() - a.y()) + std::hypot(c2.x() - c1.x(), c2.y() - c1.y()) +
+                              std::hypot(b.x() - c2.x(), b.y() - c2.y());
+        dashCount += dashes(length);
+      },
+      [&](QPointF a, QPointF b) {
+        segments += 1;
+        dashCount += dashes(std::hypot(b.x() - a.x(), b.y() - a.y()));
+      });
+  const auto segmentWork = static_cast<double>(width > 0 ? kStrokeSegmentWork : kOnePixelSegmentWork);
+  return Capped(segmentWork * segments + static_cast<double>(kDashWork) * dashCount,
+                std::int64_t{1} << 62);
 }
 
 std::int64_t WorkBudget::FillWork(const QPainterPath& path) const {

@@ -8,6 +8,7 @@
 // budget; what was drawn before stays.
 #include <QPainterPath>
 #include <QPen>
+#include <QPolygon>
 #include <QRect>
 #include <QRectF>
 #include <cstdint>
@@ -29,6 +30,17 @@ class WorkBudget {
   static constexpr std::int64_t kRegionSpanWork = 16;
   static constexpr std::int64_t kKeptPixelWork = 20;
   static constexpr std::int64_t kPatternPixelWork = 6;
+  // Work on geometry, wherever it lies: a line that flattening a curve
+  // makes, a segment that the stroker outlines with its join (one that a
+  // one-pixel pen draws), a dash it cuts, and an edge of a polygon scanned
+  // into a region. Each takes about 0.3 ns a unit or less
+  // (bench/geometry_work_bench), so that a playback of the smallest budget
+  // does not pass about a second.
+  static constexpr std::int64_t kFlatSegmentWork = 32;
+  static constexpr std::int64_t kStrokeSegmentWork = 1024;
+  static constexpr std::int64_t kOnePixelSegmentWork = 64;
+  static constexpr std::int64_t kDashWork = 1024;
+  static constexpr std::int64_t kScanEdgeWork = 16;
 
   // The budget of a playback onto dest (target pixels); none when dest is empty.
   explicit WorkBudget(const QRect& dest);
@@ -48,9 +60,18 @@ class WorkBudget {
   // The work of filling the outline path, and of stroking it with pen.
   std::int64_t FillWork(const QPainterPath& path) const;
   std::int64_t StrokeWork(const QPainterPath& path, const QPen& pen) const;
-  // The work of scan converting path over the margin rows above and below
-  // the destination, as a conversion that is not limited to it does.
-  std::int64_t MarginScanWork(const QPainterPath& path, int margin) const;
+  // The work of the stroker on every segment of path, inside the
+  // destination or not: the lines of its flattened curves, their joins and
+  // the dashes on them. A one-pixel pen draws lines one by one.
+  static std::int64_t StrokerWork(const QPainterPath& path, const QPen& pen);
+  // The lines that flattening path's curves makes, estimated from their
+  // control points, at kFlatSegmentWork each.
+  static std::int64_t FlattenWork(const QPainterPath& path);
+  // The lines of flattening one cubic.
+  static double CurveLines(QPointF a, QPointF c1, QPointF c2, QPointF b);
+  // The work of scan converting the closed polygon over the destination and
+  // margin rows above and below it.
+  std::int64_t PolygonScanWork(const QPolygon& polygon, int margin) const;
 
  private:
   // The work of scan converting the edges of path over the rows of dest,
