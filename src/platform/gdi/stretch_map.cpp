@@ -1,6 +1,8 @@
 #include "platform/gdi/stretch_map.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace wl::gdi {
 
@@ -59,6 +61,22 @@ bool AxisMap::OneToOne() const {
     if (first_[i] != first_[0] + static_cast<std::int32_t>(i) || last_[i] != first_[i] + 1) return false;
   }
   return !first_.empty();
+}
+
+std::int64_t AxisMap::SourceCount() const {
+  std::vector<std::pair<std::int32_t, std::int32_t>> spans;
+  for (std::size_t i = 0; i < first_.size(); ++i) {
+    if (first_[i] < last_[i]) spans.emplace_back(first_[i], last_[i]);
+  }
+  std::sort(spans.begin(), spans.end());
+  std::int64_t count = 0;
+  std::int64_t reached = std::numeric_limits<std::int64_t>::min();
+  for (const auto& [first, last] : spans) {
+    const std::int64_t from = std::max<std::int64_t>(first, reached);
+    if (last > from) count += last - from;
+    reached = std::max<std::int64_t>(reached, last);
+  }
+  return count;
 }
 
 std::vector<std::int32_t> AxisMap::Sources() const {

@@ -42,6 +42,8 @@ class AxisMap {
   std::int32_t Last(std::size_t i) const { return last_[i]; }
   // Whether the indices take one source index each, one after another.
   bool OneToOne() const;
+  // How many source indices the destination indices take together.
+  std::int64_t SourceCount() const;
   // The source indices that any destination index takes, ascending, each once.
   std::vector<std::int32_t> Sources() const;
   // Renames every source index by its place in sources (from Sources()).

@@ -25,7 +25,7 @@ enum Type : std::uint32_t {
   kHeader = 1, kPolyBezier = 2, kPolygon = 3, kPolyline = 4, kPolyBezierTo = 5, kPolylineTo = 6,
   kPolyPolyline = 7, kPolyPolygon = 8, kSetWindowExtEx = 9, kSetWindowOrgEx = 10, kSetViewportExtEx = 11,
   kSetViewportOrgEx = 12, kEof = 14, kSetPixelV = 15, kSetMapMode = 17, kSetBkMode = 18,
-  kSetPolyFillMode = 19, kSetRop2 = 20, kSetTextAlign = 22, kSetTextColor = 24, kSetBkColor = 25,
+  kSetPolyFillMode = 19, kSetRop2 = 20, kSetStretchBltMode = 21, kSetTextAlign = 22, kSetTextColor = 24, kSetBkColor = 25,
   kMoveToEx = 27, kExcludeClipRect = 29, kIntersectClipRect = 30, kScaleViewportExtEx = 31,
   kScaleWindowExtEx = 32, kSaveDc = 33, kRestoreDc = 34, kSetWorldTransform = 35, kModifyWorldTransform = 36,
   kSelectObject = 37, kCreatePen = 38, kCreateBrushIndirect = 39, kDeleteObject = 40, kEllipse = 42,
@@ -42,7 +42,7 @@ enum Type : std::uint32_t {
 // Smallest size of each record this player reads.
 std::size_t MinimumSize(std::uint32_t type) {
   switch (type) {
-    case kSetMapMode: case kSetBkMode: case kSetPolyFillMode: case kSetRop2: case kSetTextAlign:
+    case kSetMapMode: case kSetBkMode: case kSetPolyFillMode: case kSetRop2: case kSetStretchBltMode: case kSetTextAlign:
     case kSetTextColor: case kSetBkColor: case kRestoreDc: case kSelectObject: case kDeleteObject:
     case kSelectClipPath: case kSelectPalette: case kComment:
       return 12;
@@ -282,6 +282,7 @@ bool Player::State1(std::uint32_t type, const MetafileBytes& r) {
     case kSetBkMode: s.opaqueBack = r.U32(8) == 2; break;
     case kSetPolyFillMode: s.winding = r.U32(8) == 2; break;
     case kSetRop2: s.rop2 = r.U32(8); break;
+    case kSetStretchBltMode: SetStretchMode(s, r.U32(8)); break;
     case kSetTextAlign: s.textAlign = r.U32(8); break;
     case kSetTextColor: s.textColour = r.U32(8) & 0xFFFFFF; break;
     case kSetBkColor: s.backColour = r.U32(8) & 0xFFFFFF; break;
@@ -482,20 +483,27 @@ bool Player::Bitmaps(std::uint32_t type, const MetafileBytes& r) {
     case kStretchBlt:
     case kAlphaBlend: {
       const QRectF dest(Point32(r, 24), QSizeF(r.S32(32), r.S32(36)));
-      const QSizeF sourceSize = type == kBitBlt ? dest.size() : QSizeF(r.S32(100), r.S32(104));
+      const bool stretched = type != kBitBlt;
+      const SignedRect source = SignedRect::From(r.S32(44), r.S32(48), stretched ? r.S32(100) : r.S32(32),
+                                                 stretched ? r.S32(104) : r.S32(36));
       const std::uint32_t rop = type == kAlphaBlend ? kSrcCopy : r.U32(40);
-      canvas_.Blit(Bitmap(r, 84), QRectF(Point32(r, 44), sourceSize), dest, rop);
+      canvas_.Blit(Bitmap(r, 84), source, dest, rop);
       break;
     }
     case kStretchDiBits:
     case kSetDiBitsToDevice: {
-      const MetafileDib image = Bitmap(r, 48);
-      QRectF source(Point32(r, 32), QSizeF(r.S32(40), r.S32(44)));
-      const bool bottomUp = r.S32(r.U32(48) + 8) > 0;
-      if (bottomUp && !image.IsNull()) source.moveTop(image.Height() - source.top() - source.height());
-      const QSizeF destSize = type == kStretchDiBits ? QSizeF(r.S32(72), r.S32(76)) : source.size();
-      const std::uint32_t rop = type == kStretchDiBits ? r.U32(68) : kSrcCopy;
-      canvas_.Blit(image, source, QRectF(Point32(r, 24), destSize), rop);
+      MetafileDib image = Bitmap(r, 48);
+      const bool stretched = type == kStretchDiBits;
+      // A run-length bitmap copied whole at its size, or through
+      // SETDIBITSTODEVICE, leaves the pixels its codes skip; one stretched
+      // or cut is decoded first, the skipped pixels taking entry 0.
+      const bool whole = r.S32(32) == 0 && r.S32(36) == 0 && r.S32(40) == image.Width() && r.S32(44) == image.Height() &&
+                         r.S32(72) == r.S32(40) && r.S32(76) == r.S32(44);
+      if (!stretched || whole) image.SetSkipped(MetafileDib::Skipped::Transparent);
+      const QSizeF destSize = stretched ? QSizeF(r.S32(72), r.S32(76)) : QSizeF(r.S32(40), r.S32(44));
+      const std::uint32_t rop = stretched ? r.U32(68) : kSrcCopy;
+      canvas_.Blit(image, image.RecordSource(r.S32(32), r.S32(36), r.S32(40), r.S32(44)),
+                   QRectF(Point32(r, 24), destSize), rop);
       break;
     }
     default: return false;

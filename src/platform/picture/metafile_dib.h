@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/gdi/blit_source.h"
+
 namespace wl::gdi {
 
 // Largest bitmap a metafile record may carry: 16 M pixels.
@@ -36,9 +38,19 @@ class MetafileDib {
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
   std::int64_t Pixels() const { return std::int64_t{width_} * height_; }
+  // The part of the bitmap at (x, y) of extents (width, height) that a
+  // DIB record names, whose rows count from the bottom row (in either row
+  // order), as a rectangle whose rows count from the top.
+  SignedRect RecordSource(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) const;
   // The bytes every decoding reads, whichever pixels it keeps: the bits of
   // run-length bitmaps (other bitmaps are read at the pixels kept).
   std::size_t WalkedBytes() const { return runLength_ ? bits_.size() : 0; }
+
+  // What the pixels that run-length codes skip (by a move, an early end of
+  // line or of the bitmap) decode to: transparent 0, which a blit leaves
+  // as the target was, or palette entry 0, as a decoded bitmap holds them.
+  enum class Skipped { Transparent, FirstColour };
+  void SetSkipped(Skipped skipped) { skipped_ = skipped; }
 
   // Every pixel; a null image when it cannot be made.
   QImage Decode() const;
@@ -53,6 +65,7 @@ class MetafileDib {
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   bool runLength_ = false;
+  Skipped skipped_ = Skipped::FirstColour;
 };
 
 }  // namespace wl::gdi
