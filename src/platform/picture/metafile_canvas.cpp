@@ -576,7 +576,7 @@ void MetafileCanvas::Blit(const MetafileDib& source, const SignedRect& sourceRec
   // wholly outside its bitmap leaves no pixel to visit.
   const StretchKernel kernel = KernelFor(state_.stretchMode, s.width, s.height, d.width, d.height);
   AxisMap xs(StretchAxis(s.width, d.width, d.mirrorX != s.mirrorX, StretchAxis::Direction::Horizontal), kernel, d.left,
-             d.width, dest_.left(), std::int64_t{dest_.right()} + 1, s.left, source.Width());
+             d.width, dest_.left(), std::int64_t{dest_.right()} + 1, s.left, source.ColumnLimit());
   if (xs.Empty()) return;
   AxisMap ys(StretchAxis(s.height, d.height, d.mirrorY != s.mirrorY, StretchAxis::Direction::Vertical), kernel, d.top,
              d.height, dest_.top(), std::int64_t{dest_.bottom()} + 1, s.top, source.Height());

@@ -184,7 +184,7 @@ void DecodeRows(const DibLayout& layout, const PixelFormat& format, std::span<co
 // most 255 pixels, of which only the kept ones are written.
 template <class Columns, class Rows>
 void DecodeRunLength(const DibLayout& layout, const PixelFormat& format, std::span<const std::uint8_t> bits,
-                     Columns columns, Rows rows, QImage& image) {
+                     MetafileDib::Skipped skipped, Columns columns, Rows rows, QImage& image) {
   const bool four = layout.compression == kRle4;
   const std::uint32_t mask = four ? 0xF : 0xFF;
   std::int64_t x = 0;
@@ -194,10 +194,15 @@ void DecodeRunLength(const DibLayout& layout, const PixelFormat& format, std::sp
     const std::int32_t place = y < layout.height ? rows.Index(layout.topDown ? y : layout.height - 1 - y) : -1;
     out = place >= 0 ? reinterpret_cast<QRgb*>(image.scanLine(place)) : nullptr;
   };
+  // A 4-bit bitmap decoded whole is written a byte at a time: a run of an
+  // odd count also sets the pixel after it, to the nibble that completes
+  // its last byte, until a later code writes that pixel.
+  const bool wholeBytes = four && skipped == MetafileDib::Skipped::FirstColour;
   // count pixels from x on, the i-th of colour index indexAt(i).
   const auto run = [&](std::int64_t count, auto indexAt) {
     if (out != nullptr) {
-      for (std::int32_t place = columns.From(x); place < columns.Count() && columns.At(place) < x + count; ++place) {
+      const std::int64_t written = count + (wholeBytes ? count % 2 : 0);
+      for (std::int32_t place = columns.From(x); place < columns.Count() && columns.At(place) < x + written; ++place) {
         out[place] = format.PaletteWord(indexAt(columns.At(place) - x) & mask) | kOpaque;
       }
     }
@@ -244,7 +249,7 @@ QImage DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_
   const PixelFormat format = FormatOf(layout);
   if (layout.compression == kRle8 || layout.compression == kRle4) {
     image.fill(skipped == MetafileDib::Skipped::FirstColour ? format.PaletteWord(0) | kOpaque : 0u);
-    DecodeRunLength(layout, format, bits, columns, rows, image);
+    DecodeRunLength(layout, format, bits, skipped, columns, rows, image);
   } else {
     DecodeRows(layout, format, bits, columns, rows, image);
   }

@@ -52,11 +52,17 @@ class MetafileDib {
   enum class Skipped { Transparent, FirstColour };
   void SetSkipped(Skipped skipped) { skipped_ = skipped; }
 
+  // The columns a blit may take: the bitmap's, and for a run-length bitmap
+  // whose skipped pixels are transparent also those to its right, where
+  // runs that pass the right edge still paint.
+  std::int64_t ColumnLimit() const { return runLength_ && skipped_ == Skipped::Transparent ? kRunLengthColumns : width_; }
+
   // Every pixel; a null image when it cannot be made.
   QImage Decode() const;
   // Pixel (i, j) is the bitmap's pixel at column columns[i] and row rows[j]
-  // (from the top). Both lists ascend and lie inside the bitmap. Run-length
-  // bits are walked in full, but only the pixels asked for are kept.
+  // (from the top). Both lists ascend and lie inside the bitmap, but that
+  // columns may reach ColumnLimit(). Run-length bits are walked in full,
+  // but only the pixels asked for are kept.
   QImage Decode(std::span<const std::int32_t> columns, std::span<const std::int32_t> rows) const;
 
  private:
@@ -64,6 +70,9 @@ class MetafileDib {
   std::span<const std::uint8_t> bits_;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
+  // Columns from here on are never painted, however far runs reach.
+  static constexpr std::int64_t kRunLengthColumns = std::int64_t{1} << 30;
+
   bool runLength_ = false;
   Skipped skipped_ = Skipped::FirstColour;
 };
