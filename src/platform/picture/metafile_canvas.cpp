@@ -36,10 +36,15 @@ constexpr int kComputedRows = 64;
 std::int64_t CornerPixel(double v) { return static_cast<std::int64_t>(std::floor(v + 0.5)); }
 
 // Source rows of a blit as the stretch combiner reads them: the sampled
-// rows by their places.
+// rows by their places, or a row of no pixels (transparent, so the target
+// stays) where a band cannot be decoded.
 struct SampledRows {
   MetafileDibSampler& sampler;
-  const std::uint32_t* Row(std::int32_t place) { return sampler.Row(place); }
+  std::vector<std::uint32_t> none;
+  const std::uint32_t* Row(std::int32_t place) {
+    const QRgb* row = sampler.Row(place);
+    return row != nullptr ? row : none.data();
+  }
 };
 
 QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
@@ -589,8 +594,9 @@ void MetafileCanvas::Blit(const MetafileDib& source, const SignedRect& sourceRec
   std::vector<std::int32_t> rows = ys.Sources();
   xs.ToPlaces(columns);
   ys.ToPlaces(rows);
+  const std::size_t sampledColumns = columns.size();
   MetafileDibSampler sampler(source, std::move(columns), std::move(rows));
-  SampledRows sampled{sampler};
+  SampledRows sampled{sampler, std::vector<std::uint32_t>(sampledColumns, 0)};
   StretchCombiner combiner(kernel, xs);
   std::vector<std::uint32_t> words(xs.Size());
   const auto pattern = static_cast<std::uint32_t>(PixelFromColour(state_.brush.colour));
