@@ -1,12 +1,15 @@
 // The axis map of a stretch: what it counts before listing the source
 // indices is what it lists, every index it lists lies in the source, and
 // renaming them by their places keeps each destination's run of sources.
+// And the runs a shrink combines, seen through StretchBlt in WHITEONBLACK.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <vector>
 
+#include "gdi_test_support.h"
 #include "platform/gdi/stretch_map.h"
 
 namespace wl::gdi {
@@ -39,6 +42,35 @@ TEST(AxisMap, CountsListsAndRenamesTheSourcesItTakes) {
       ASSERT_EQ(places.Has(i), map.Has(i));
       for (std::int32_t k = 0; map.Has(i) && map.First(i) + k < map.Last(i); ++k) {
         ASSERT_EQ(sources[static_cast<std::size_t>(places.First(i) + k)], map.First(i) + k);
+      }
+    }
+  }
+}
+
+// Each source column (or row) sets a bit of its own, so a WHITEONBLACK
+// shrink shows which source pixels each destination pixel ORs together: the
+// source splits where the destination's edges fall, rounded, counted from
+// the right across and from the top down (8 onto 5: 2, 1, 2, 1, 2 on both
+// axes; 8 onto 3: 3, 2, 3).
+TEST(StretchBlt, ShrinksCombineTheRunsBetweenRoundedEdges) {
+  struct Case {
+    std::int32_t to;
+    std::vector<std::uint32_t> across, down;
+  };
+  for (const Case& c : {Case{5, {0x03, 0x04, 0x18, 0x20, 0xC0}, {0x03, 0x04, 0x18, 0x20, 0xC0}},
+                        Case{3, {0x07, 0x18, 0xE0}, {0x07, 0x18, 0xE0}}}) {
+    for (const bool vertical : {false, true}) {
+      testing::TestSurface source(8, 8);
+      for (std::int32_t y = 0; y < 8; ++y)
+        for (std::int32_t x = 0; x < 8; ++x) source.bitmap->SetPixelWord(x, y, 1u << (vertical ? y : x));
+      testing::TestSurface target(8, 8, true, 0);
+      SetStretchBltMode(target.Dc(), StretchMode::WhiteOnBlack);
+      ASSERT_TRUE(StretchBlt(target.Dc(), 0, 0, vertical ? 8 : c.to, vertical ? c.to : 8, source.Dc(), 0, 0, 8, 8,
+                             RasterOp::SrcCopy));
+      const std::vector<std::uint32_t>& want = vertical ? c.down : c.across;
+      for (std::int32_t i = 0; i < c.to; ++i) {
+        EXPECT_EQ(target.At(vertical ? 0 : i, vertical ? i : 0), want[static_cast<std::size_t>(i)])
+            << "8 onto " << c.to << (vertical ? " down, row " : " across, column ") << i;
       }
     }
   }
