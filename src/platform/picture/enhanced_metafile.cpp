@@ -497,9 +497,9 @@ bool Player::Bitmaps(std::uint32_t type, const MetafileBytes& r) {
       // A run-length bitmap copied whole at its size, or through
       // SETDIBITSTODEVICE, leaves the pixels its codes skip; one stretched
       // or cut is decoded first, the skipped pixels taking entry 0.
-      const bool whole = r.S32(32) == 0 && r.S32(36) == 0 && r.S32(40) == image.Width() && r.S32(44) == image.Height() &&
-                         r.S32(72) == r.S32(40) && r.S32(76) == r.S32(44);
-      if (!stretched || whole) image.SetSkipped(MetafileDib::Skipped::Transparent);
+      const bool whole = r.S32(32) == 0 && r.S32(36) == 0 && r.S32(40) == image.Width() && r.S32(44) == image.Height();
+      const bool sameSize = r.S32(72) == r.S32(40) && r.S32(76) == r.S32(44);
+      if (!stretched || (whole && sameSize)) image.SetSkipped(MetafileDib::Skipped::Transparent);
       const QSizeF destSize = stretched ? QSizeF(r.S32(72), r.S32(76)) : QSizeF(r.S32(40), r.S32(44));
       const std::uint32_t rop = stretched ? r.U32(68) : kSrcCopy;
       canvas_.Blit(image, image.RecordSource(r.S32(32), r.S32(36), r.S32(40), r.S32(44)),

@@ -66,13 +66,13 @@ class MetafileDib {
   QImage Decode(std::span<const std::int32_t> columns, std::span<const std::int32_t> rows) const;
 
  private:
+  // Columns from here on are never painted, however far runs reach.
+  static constexpr std::int64_t kRunLengthColumns = std::int64_t{1} << 30;
+
   std::span<const std::uint8_t> info_;
   std::span<const std::uint8_t> bits_;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  // Columns from here on are never painted, however far runs reach.
-  static constexpr std::int64_t kRunLengthColumns = std::int64_t{1} << 30;
-
   bool runLength_ = false;
   Skipped skipped_ = Skipped::FirstColour;
 };

@@ -240,11 +240,10 @@ void Player::Text(std::uint16_t function, const MetafileBytes& p) {
 void Player::Bitmaps(std::uint16_t function, const MetafileBytes& p) {
   const auto size = static_cast<std::size_t>(function >> 8) * 2;  // parameter bytes without a bitmap
   const bool withBitmap = p.Size() > size;
-  // (x, y, width, height) of the source, its rows from the bottom of a
-  // bottom-up bitmap when fromBottom.
-  // A run-length bitmap leaves the pixels its codes skip when SETDIBTODEV
-  // copies it, or STRETCHDIB whole at its size; otherwise it is decoded
-  // first, the skipped pixels taking entry 0.
+  // source is (x, y, width, height), its rows counted from the bottom row
+  // when fromBottom. A run-length bitmap leaves the pixels its codes skip
+  // when SETDIBTODEV copies it, or STRETCHDIB whole at its size; otherwise
+  // it is decoded first, the skipped pixels taking entry 0.
   const auto blit = [&](std::uint32_t rop, std::array<std::int16_t, 4> source, QRectF dest, std::size_t dibOffset,
                         bool fromBottom) {
     MetafileDib image;
