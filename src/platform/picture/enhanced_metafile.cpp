@@ -5,6 +5,7 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <variant>
 
 #include "platform/picture/metafile_bytes.h"
@@ -83,12 +84,15 @@ bool ValidIndex(std::uint32_t index, std::uint16_t handles) {
 }
 
 // A bitmap carried at (offBmi, cbBmi, offBits, cbBits) must lie inside its record.
-bool BitmapFits(const MetafileBytes& r, std::size_t fieldOffset) {
+// The bitmap fields at fieldOffset hold a bitmap that is not damaged (of
+// the band firstRow, rows as MetafileDib::Band takes it).
+bool BitmapFits(const MetafileBytes& r, std::size_t fieldOffset, std::uint32_t firstRow = 0,
+                std::uint32_t rows = std::numeric_limits<std::uint32_t>::max()) {
   const std::uint32_t offInfo = r.U32(fieldOffset), infoSize = r.U32(fieldOffset + 4);
   const std::uint32_t offBits = r.U32(fieldOffset + 8), bitsSize = r.U32(fieldOffset + 12);
   if (infoSize == 0) return true;
   if (!r.Has(offInfo, infoSize) || !r.Has(offBits, bitsSize)) return false;
-  return !IsDamagedDib(r.Sub(offInfo, infoSize), r.Sub(offBits, bitsSize));
+  return !IsDamagedDib(r.Sub(offInfo, infoSize), r.Sub(offBits, bitsSize), firstRow, rows);
 }
 
 // The EMF+ records inside a comment must tile it, each of a known type.
@@ -144,7 +148,8 @@ bool RecordSound(const MetafileBytes& r, std::uint32_t type, std::uint16_t handl
     case kExtTextOutA: return TextSound(r, false);
     case kExtTextOutW: return TextSound(r, true);
     case kBitBlt: case kStretchBlt: case kAlphaBlend: return BitmapFits(r, 84);
-    case kStretchDiBits: case kSetDiBitsToDevice: return BitmapFits(r, 48);
+    case kStretchDiBits: return BitmapFits(r, 48);
+    case kSetDiBitsToDevice: return BitmapFits(r, 48, r.U32(68), r.U32(72));
     case kComment: {
       const std::uint32_t size = r.U32(8);
       if (!r.Has(12, size)) return false;
@@ -228,10 +233,12 @@ bool Finite(const QTransform& t) {
          std::isfinite(t.dx()) && std::isfinite(t.dy());
 }
 
-MetafileDib RecordBitmap(const MetafileBytes& r, std::size_t fieldOffset) {
+MetafileDib RecordBitmap(const MetafileBytes& r, std::size_t fieldOffset, std::uint32_t firstRow = 0,
+                         std::uint32_t rows = std::numeric_limits<std::uint32_t>::max()) {
   const std::uint32_t infoSize = r.U32(fieldOffset + 4);
   if (infoSize == 0) return {};
-  return MetafileDib(r.Sub(r.U32(fieldOffset), infoSize), r.Sub(r.U32(fieldOffset + 8), r.U32(fieldOffset + 12)));
+  return MetafileDib::Band(r.Sub(r.U32(fieldOffset), infoSize), r.Sub(r.U32(fieldOffset + 8), r.U32(fieldOffset + 12)),
+                           firstRow, rows);
 }
 
 class Player {
@@ -250,9 +257,10 @@ class Player {
   void Text(const MetafileBytes& r, bool wide);
   void Select(std::uint32_t index);
   void GradientFill(const MetafileBytes& r);
-  // The bitmap a record carries at fieldOffset, its decoding paid from the
-  // budget by its pixels.
-  MetafileDib Bitmap(const MetafileBytes& r, std::size_t fieldOffset);
+  // The bitmap a record carries at fieldOffset (or its band firstRow,
+  // rows), its decoding paid from the budget by its pixels.
+  MetafileDib Bitmap(const MetafileBytes& r, std::size_t fieldOffset, std::uint32_t firstRow = 0,
+                     std::uint32_t rows = std::numeric_limits<std::uint32_t>::max());
   // A pattern brush of that bitmap, its decoding paid from the budget;
   // without its pattern, as when the bitmap cannot be read, if the table
   // cannot hold its pixels.
@@ -459,8 +467,8 @@ void Player::GradientFill(const MetafileBytes& r) {
   canvas_.GradientFill(vertices, items, mode);
 }
 
-MetafileDib Player::Bitmap(const MetafileBytes& r, std::size_t fieldOffset) {
-  const MetafileDib bitmap = RecordBitmap(r, fieldOffset);
+MetafileDib Player::Bitmap(const MetafileBytes& r, std::size_t fieldOffset, std::uint32_t firstRow, std::uint32_t rows) {
+  const MetafileDib bitmap = RecordBitmap(r, fieldOffset, firstRow, rows);
   if (!canvas_.Afford(bitmap.Pixels())) return {};
   return bitmap;
 }
@@ -492,8 +500,9 @@ bool Player::Bitmaps(std::uint32_t type, const MetafileBytes& r) {
     }
     case kStretchDiBits:
     case kSetDiBitsToDevice: {
-      MetafileDib image = Bitmap(r, 48);
       const bool stretched = type == kStretchDiBits;
+      // SETDIBITSTODEVICE carries the band of scans from a first scan.
+      MetafileDib image = stretched ? Bitmap(r, 48) : Bitmap(r, 48, r.U32(68), r.U32(72));
       // A run-length bitmap copied whole at its size, or through
       // SETDIBITSTODEVICE, leaves the pixels its codes skip; one stretched
       // or cut is decoded first, the skipped pixels taking entry 0.

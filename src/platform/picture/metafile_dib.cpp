@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "platform/gdi/dib_format.h"
@@ -101,6 +102,16 @@ bool BitsSuffice(const DibLayout& layout, std::size_t bits) {
     return bits >= 2 && std::int64_t{layout.width} * layout.height <= static_cast<std::int64_t>(bits) * kMaxRlePixelsPerByte;
   }
   return Stride(layout.width, layout.bitCount) * static_cast<std::uint64_t>(layout.height) <= bits;
+}
+
+// The layout of the band of rows rows from firstRow up (counted from the
+// bottom row) of the bitmap that layout describes, as SETDIBITSTODEVICE
+// records carry it: an uncompressed band holds just those rows, run-length
+// bits all the bitmap's. Height 0 when the band holds no row.
+void ToBand(DibLayout& layout, std::uint32_t firstRow, std::uint32_t rows) {
+  if (layout.compression == kRle8 || layout.compression == kRle4) return;
+  const std::int64_t band = std::min<std::int64_t>(rows, std::int64_t{layout.height} - firstRow);
+  layout.height = static_cast<std::int32_t>(std::max<std::int64_t>(band, 0));
 }
 
 // The drawing layer's decoding of the layout's pixels; run-length layouts
@@ -240,10 +251,12 @@ void DecodeRunLength(const DibLayout& layout, const PixelFormat& format, std::sp
 }
 
 template <class Columns, class Rows>
-QImage DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits, MetafileDib::Skipped skipped,
-                 Columns columns, Rows rows) {
+QImage DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits, std::int32_t height,
+                 MetafileDib::Skipped skipped, Columns columns, Rows rows) {
   DibLayout layout;
-  if (!ReadLayout(MetafileBytes(info), layout) || !BitsSuffice(layout, bits.size())) return {};
+  if (!ReadLayout(MetafileBytes(info), layout)) return {};
+  layout.height = height;
+  if (!BitsSuffice(layout, bits.size())) return {};
   QImage image(columns.Count(), rows.Count(), QImage::Format_ARGB32);
   if (image.isNull()) return {};
   const PixelFormat format = FormatOf(layout);
@@ -263,34 +276,46 @@ bool IsPlausibleDib(std::span<const std::uint8_t> info, std::span<const std::uin
   return ReadLayout(MetafileBytes(info), layout) && BitsSuffice(layout, bits.size());
 }
 
-MetafileDib::MetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits) {
+MetafileDib::MetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits)
+    : MetafileDib(info, bits, 0, std::numeric_limits<std::uint32_t>::max()) {}
+
+MetafileDib::MetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits, std::uint32_t firstRow,
+                         std::uint32_t rows) {
   DibLayout layout;
-  if (!ReadLayout(MetafileBytes(info), layout) || !BitsSuffice(layout, bits.size())) return;
+  if (!ReadLayout(MetafileBytes(info), layout)) return;
+  ToBand(layout, firstRow, rows);
+  if (layout.height == 0 || !BitsSuffice(layout, bits.size())) return;
   info_ = info, bits_ = bits;
   width_ = layout.width, height_ = layout.height;
   runLength_ = layout.compression == kRle8 || layout.compression == kRle4;
+  firstRow_ = runLength_ ? 0 : firstRow;
+}
+
+MetafileDib MetafileDib::Band(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
+                              std::uint32_t firstRow, std::uint32_t rows) {
+  return MetafileDib(info, bits, firstRow, rows);
 }
 
 SignedRect MetafileDib::RecordSource(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) const {
-  SignedRect rect = SignedRect::From(x, y, width, height);
+  SignedRect rect = SignedRect::From(x, y - firstRow_, width, height);
   rect.top = height_ - rect.top - rect.height;
   return rect;
 }
 
-MetafileDib MetafileDib::Packed(std::span<const std::uint8_t> packed) {
+MetafileDib MetafileDib::Packed(std::span<const std::uint8_t> packed, std::uint32_t firstRow, std::uint32_t rows) {
   const std::size_t infoSize = PackedDibInfoSize(packed);
   if (infoSize == 0) return {};
-  return MetafileDib(packed.first(infoSize), packed.subspan(infoSize));
+  return MetafileDib(packed.first(infoSize), packed.subspan(infoSize), firstRow, rows);
 }
 
 QImage MetafileDib::Decode() const {
   if (IsNull()) return {};
-  return DecodeDib(info_, bits_, skipped_, EveryIndex(width_), EveryIndex(height_));
+  return DecodeDib(info_, bits_, height_, skipped_, EveryIndex(width_), EveryIndex(height_));
 }
 
 QImage MetafileDib::Decode(std::span<const std::int32_t> columns, std::span<const std::int32_t> rows) const {
   if (IsNull() || columns.empty() || rows.empty()) return {};
-  return DecodeDib(info_, bits_, skipped_, ListedIndexes(columns), ListedIndexes(rows));
+  return DecodeDib(info_, bits_, height_, skipped_, ListedIndexes(columns), ListedIndexes(rows));
 }
 
 }  // namespace wl::gdi
@@ -316,12 +341,16 @@ std::size_t PackedDibInfoSize(std::span<const std::uint8_t> packed) {
 
 namespace wl::gdi {
 
-bool IsDamagedDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits) {
+bool IsDamagedDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits, std::uint32_t firstRow,
+                  std::uint32_t rows) {
   const MetafileBytes bytes(info);
   const std::uint32_t headerSize = bytes.U32(0);
   if (headerSize != 12 && !(headerSize >= 40 && bytes.Has(0, headerSize))) return false;
   DibLayout layout;
-  if (ReadLayout(bytes, layout)) return !BitsSuffice(layout, bits.size());
+  if (ReadLayout(bytes, layout)) {
+    ToBand(layout, firstRow, rows);
+    return layout.height > 0 && !BitsSuffice(layout, bits.size());
+  }
   const std::int64_t width = headerSize == 12 ? bytes.U16(4) : bytes.S32(4);
   const std::int64_t height = headerSize == 12 ? bytes.U16(6) : std::abs(std::int64_t{bytes.S32(8)});
   return width < 1 || height < 1 || width * height > kMaxMetafileBitmapPixels;

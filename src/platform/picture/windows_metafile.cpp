@@ -5,6 +5,7 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <variant>
 
 #include "platform/picture/metafile_bytes.h"
@@ -91,8 +92,10 @@ class Player {
   void Text(std::uint16_t function, const MetafileBytes& p);
   void Bitmaps(std::uint16_t function, const MetafileBytes& p);
   void Objects(std::uint16_t function, const MetafileBytes& p);
-  // A packed bitmap, its decoding paid from the budget by its pixels.
-  MetafileDib Bitmap(std::span<const std::uint8_t> packed);
+  // A packed bitmap (or its band firstRow, rows), its decoding paid from
+  // the budget by its pixels.
+  MetafileDib Bitmap(std::span<const std::uint8_t> packed, std::uint32_t firstRow = 0,
+                     std::uint32_t rows = std::numeric_limits<std::uint32_t>::max());
   // A pattern brush of a packed bitmap, its decoding paid from the budget;
   // without its pattern, as when the bitmap cannot be read, if the table
   // cannot hold its pixels.
@@ -244,10 +247,12 @@ void Player::Bitmaps(std::uint16_t function, const MetafileBytes& p) {
   // when fromBottom. A run-length bitmap leaves the pixels its codes skip
   // when SETDIBTODEV copies it, or STRETCHDIB whole at its size; otherwise
   // it is decoded first, the skipped pixels taking entry 0.
+  // SETDIBTODEV carries the band of scans from a first scan.
   const auto blit = [&](std::uint32_t rop, std::array<std::int16_t, 4> source, QRectF dest, std::size_t dibOffset,
                         bool fromBottom) {
     MetafileDib image;
-    if (withBitmap) image = Bitmap(p.Sub(dibOffset, p.Size() - std::min(p.Size(), dibOffset)));
+    const auto packed = p.Sub(dibOffset, p.Size() - std::min(p.Size(), dibOffset));
+    if (withBitmap) image = function == kSetDibToDev ? Bitmap(packed, p.U16(4), p.U16(2)) : Bitmap(packed);
     const bool whole = source[0] == 0 && source[1] == 0 && source[2] == image.Width() && source[3] == image.Height() &&
                        dest.width() == source[2] && dest.height() == source[3];
     if (function == kSetDibToDev || (function == kStretchDib && whole)) image.SetSkipped(MetafileDib::Skipped::Transparent);
@@ -315,8 +320,8 @@ void Player::Objects(std::uint16_t function, const MetafileBytes& p) {
   }
 }
 
-MetafileDib Player::Bitmap(std::span<const std::uint8_t> packed) {
-  const MetafileDib bitmap = MetafileDib::Packed(packed);
+MetafileDib Player::Bitmap(std::span<const std::uint8_t> packed, std::uint32_t firstRow, std::uint32_t rows) {
+  const MetafileDib bitmap = MetafileDib::Packed(packed, firstRow, rows);
   if (!canvas_.Afford(bitmap.Pixels())) return {};
   return bitmap;
 }
