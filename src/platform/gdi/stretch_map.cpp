@@ -29,6 +29,8 @@ AxisMap::AxisMap(const StretchAxis& axis, StretchKernel kernel, std::int64_t des
   const std::int64_t begin = std::max(destStart, windowBegin);
   const std::int64_t end = std::min(destStart + destLength, windowEnd);
   begin_ = begin;
+  // A source span wholly outside the source gives nothing to visit.
+  if (sourceStart >= sourceLimit || sourceStart + axis.SourceLength() <= 0) return;
   for (std::int64_t d = begin; d < end; ++d) {
     std::int64_t first = 0;
     std::int64_t last = 0;
