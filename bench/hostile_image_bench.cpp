@@ -2,8 +2,8 @@
 // decode_image (by name and from a byte array, on every PNG route) and of
 // render_button --icon for each kind of small file that asks for a great deal
 // of work: PNG pixel and zeros bombs, metafile fill bombs, metafile clip and
-// region bombs, saved clips and pattern region fills, metafile bitmap and
-// object bombs, progressive JPEG scan and coefficient-memory bombs, pictures
+// region bombs, saved clips and pattern region fills, metafile bitmap, object
+// and blit bombs, progressive JPEG scan and coefficient-memory bombs, pictures
 // too wide or tall to keep, run-length BMPs at the pixel bound, metafile
 // strokes and clip paths of geometry far outside the picture, and
 // truncations of them.
@@ -23,9 +23,11 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "child_process.h"
+#include "support/blit_bombs.h"
 #include "support/clip_bombs.h"
 #include "support/clip_stack_bombs.h"
 #include "support/geometry_bombs.h"
@@ -116,6 +118,14 @@ std::vector<Input> Inputs() {
   }
   // Pattern fills over the largest picture.
   inputs.push_back({"emf-pattern-fills-20000", "emf", ObjectBombFile(ObjectBomb::EmfPatternFills, 8192, 8, 20000)});
+  // Blits with no source pixel over the largest picture, and sampled stretches.
+  for (const auto& [kind, pixels, edge, count] :
+       {std::tuple{BlitBomb::EmfSourceOutside, 8160u, 0u, 40u}, std::tuple{BlitBomb::EmfStretchRle8Sampled, 96u, 4096u, 120u}}) {
+    const std::string name = std::string(BlitBombName(kind)) + "-" + std::to_string(count);
+    std::vector<std::uint8_t> bytes = BlitBombFile(kind, pixels, edge, count);
+    inputs.push_back({name + "-cut", "emf", Halved(bytes)});
+    inputs.push_back({name, "emf", std::move(bytes)});
+  }
   using namespace jpeg_bombs;
   for (Input& input : std::vector<Input>{
            {"jpeg-cmyk-4-scans", "jpg", FourScans(JpegColours::Cmyk)},

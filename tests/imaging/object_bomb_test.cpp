@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "imaging/c_bitmap32.h"
+#include "support/blit_bombs.h"
 #include "support/loaded_image.h"
 #include "support/object_bombs.h"
 
@@ -101,11 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
         ObjectCase{ObjectBomb::EmfStretchRle4, kSmall, 2, Cut::None, Outcome::Complete, kQuadrant, kFill, kFill, kFill},
         ObjectCase{ObjectBomb::WmfStretchRle8, kSmall, 2, Cut::None, Outcome::Complete, kQuadrant, kFill, kFill, kFill},
         ObjectCase{ObjectBomb::WmfStretchRle4, kSmall, 2, Cut::None, Outcome::Complete, kQuadrant, kFill, kFill, kFill},
-        // 120 bitmaps of 16 M pixels each play in full.
-        ObjectCase{ObjectBomb::EmfStretchRle8, kHuge, 120, Cut::None, Outcome::Complete, kFill, kFill, kFill, kFill},
-        ObjectCase{ObjectBomb::EmfStretchRle4, kHuge, 120, Cut::None, Outcome::Complete, kFill, kFill, kFill, kFill},
-        ObjectCase{ObjectBomb::WmfStretchRle8, kHuge, 120, Cut::None, Outcome::Complete, kFill, kFill, kFill, kFill},
-        ObjectCase{ObjectBomb::WmfStretchRle4, kHuge, 120, Cut::None, Outcome::Complete, kFill, kFill, kFill, kFill},
+        // 120 bitmaps of 16 M pixels each: in the default stretch mode
+        // (BLACKONWHITE) a shrink combines every source pixel, so the first
+        // records paint and the budget ends the playback before the mark.
+        ObjectCase{ObjectBomb::EmfStretchRle8, kHuge, 120, Cut::None, Outcome::Stopped, kFill, kFill, kFill, kFill},
+        ObjectCase{ObjectBomb::EmfStretchRle4, kHuge, 120, Cut::None, Outcome::Stopped, kFill, kFill, kFill, kFill},
+        ObjectCase{ObjectBomb::WmfStretchRle8, kHuge, 120, Cut::None, Outcome::Stopped, kFill, kFill, kFill, kFill},
+        ObjectCase{ObjectBomb::WmfStretchRle4, kHuge, 120, Cut::None, Outcome::Stopped, kFill, kFill, kFill, kFill},
         // Small pattern brushes tile the page from its corner.
         ObjectCase{ObjectBomb::EmfPatternBrushes, kSmallPattern, 2, Cut::None, Outcome::Complete, kQuadrant, kFill, kFill, kFill},
         ObjectCase{ObjectBomb::WmfPatternBrushes, kSmallPattern, 2, Cut::None, Outcome::Complete, kQuadrant, kFill, kFill, kFill},
@@ -136,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         // when the bytes left hold the head of a record but not its end.
         ObjectCase{ObjectBomb::EmfStretchRle8, kHuge, 120, Cut::LastByte, Outcome::NoImage},
         ObjectCase{ObjectBomb::EmfPatternBrushes, kHuge, 120, Cut::Half, Outcome::NoImage},
-        ObjectCase{ObjectBomb::WmfStretchRle4, kHuge, 120, Cut::LastByte, Outcome::Complete, kFill, kFill, kFill, kFill},
+        ObjectCase{ObjectBomb::WmfStretchRle4, kHuge, 120, Cut::LastByte, Outcome::Stopped, kFill, kFill, kFill, kFill},
         ObjectCase{ObjectBomb::WmfStretchRle8, kHuge, 120, Cut::Half, Outcome::NoImage},
         ObjectCase{ObjectBomb::WmfPatternBrushes, kHuge, 120, Cut::Half, Outcome::NoImage},
         ObjectCase{ObjectBomb::WmfPalettes, 0, 165000, Cut::Half, Outcome::Stopped, kNoColour, kNoColour, kNoColour,
@@ -151,6 +154,110 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+struct BlitCase {
+  test::BlitBomb kind;
+  std::uint32_t pixels;  // of the page
+  std::uint32_t edge;    // of the stretched bitmap
+  std::uint32_t count;   // of the records
+  Cut cut;
+  Outcome outcome;
+  std::uint32_t inside;  // the colour at three quarters of the page across and down; kNoColour: not painted
+};
+
+void PrintTo(const BlitCase& c, std::ostream* out) { *out << test::BlitBombName(c.kind) << " x" << c.count; }
+
+class BlitBombTest : public ::testing::TestWithParam<BlitCase> {};
+
+TEST_P(BlitBombTest, PlaysOrIsRefusedAndPaintsWhatItShould) {
+  const BlitCase& c = GetParam();
+  std::vector<std::uint8_t> bytes = test::BlitBombFile(c.kind, c.pixels, c.edge, c.count);
+  if (c.cut == Cut::LastByte) bytes.pop_back();
+  const test::LoadedImage image = Load(bytes);
+  if (c.outcome == Outcome::NoImage) {
+    EXPECT_FALSE(image.result);
+    return;
+  }
+  ASSERT_TRUE(image.result);
+  EXPECT_EQ(test::PixelAt(image, 2, 2) == Painted(test::kMarkColour), c.outcome == Outcome::Complete);
+  const auto inside = static_cast<std::int32_t>(c.pixels * 3 / 4);
+  if (c.inside == kNoColour) {
+    EXPECT_NE(test::PixelAt(image, inside, inside)[3], 0xFF) << "a record with no source pixel painted";
+  } else {
+    EXPECT_EQ(test::PixelAt(image, inside, inside), Painted(c.inside));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BlitBombTest,
+    ::testing::Values(
+        // A source wholly outside its bitmap has no pixel to copy: the page
+        // stays unpainted, whatever its size, and the mark shows.
+        BlitCase{test::BlitBomb::EmfSourceOutside, 96, 0, 1, Cut::None, Outcome::Complete, kNoColour},
+        BlitCase{test::BlitBomb::EmfSourceOutside, 8160, 0, 40, Cut::None, Outcome::Complete, kNoColour},
+        BlitCase{test::BlitBomb::EmfSourceOutside, 8160, 0, 40, Cut::LastByte, Outcome::NoImage, kNoColour},
+        // COLORONCOLOR samples one source pixel a target pixel: 120
+        // bitmaps of 16 M pixels play in full.
+        BlitCase{test::BlitBomb::EmfStretchRle8Sampled, kPage, kHuge, 120, Cut::None, Outcome::Complete, kFill},
+        BlitCase{test::BlitBomb::EmfStretchRle8Sampled, kPage, kSmall, 2, Cut::None, Outcome::Complete, kFill}),
+    [](const ::testing::TestParamInfo<BlitCase>& info) {
+      std::string name = std::string(test::BlitBombName(info.param.kind)) + "_" + std::to_string(info.param.count) +
+                         "_on_" + std::to_string(info.param.pixels);
+      if (info.param.cut == Cut::LastByte) name += "_less_one_byte";
+      for (char& ch : name) {
+        if (ch == '-') ch = '_';
+      }
+      return name;
+    });
+
+// An enhanced metafile whose brushes of width x height pixels each fill a
+// third of the page, left to right. Their bitmaps are run-length codes of
+// nothing but line ends, so every pixel takes palette entry 0 (kFill).
+std::vector<std::uint8_t> BrushThirds(const std::vector<std::array<std::uint32_t, 2>>& brushes) {
+  const std::uint32_t page = test::bombs::HimetricFor(kPage) / 100 * test::bombs::kDevicePixelsPerMm + 1;
+  const auto handles = static_cast<std::uint32_t>(4 + brushes.size());
+  return test::bombs::EmfWithHandles(kPage, handles, [&](std::vector<std::uint8_t>& out) {
+    for (std::size_t i = 0; i < brushes.size(); ++i) {
+      const auto [width, height] = brushes[i];
+      std::vector<std::uint8_t> bits;
+      for (std::uint32_t y = 0; y < height; ++y) bits.insert(bits.end(), {0, 0});
+      bits.insert(bits.end(), {0, 1});
+      while (bits.size() % 4 != 0) bits.push_back(0);
+      const auto bitsSize = static_cast<std::uint32_t>(bits.size());
+      const auto slot = static_cast<std::uint32_t>(4 + i);
+      // CREATEDIBPATTERNBRUSHPT: slot, colours, header and table at 32 (48 bytes), bits at 80
+      test::Put32(out, 94);
+      test::Put32(out, 32 + 48 + bitsSize);
+      for (const std::uint32_t w : {slot, 0u, 32u, 48u, 80u, bitsSize}) test::Put32(out, w);
+      for (const std::uint32_t w : {40u, width, height, 0x00080001u, 1u, bitsSize, 0u, 0u, 2u, 0u}) test::Put32(out, w);
+      for (int entry = 0; entry < 2; ++entry) test::Put32(out, ((kFill & 0xFF) << 16) | (kFill & 0xFF00) | ((kFill >> 16) & 0xFF));
+      out.insert(out.end(), bits.begin(), bits.end());
+      test::EmfRecord(out, 37, {slot});
+      const auto third = static_cast<std::uint32_t>(page * i / brushes.size());
+      test::EmfRecord(out, 43, {third, 0, static_cast<std::uint32_t>(page * (i + 1) / brushes.size()), page});
+    }
+  });
+}
+
+// The bound of a 96 x 96 page is 128 MiB of decoded patterns. Two brushes of
+// 4096 x 4096 and 4096 x 4095 leave 16 KiB: a third brush of 64 x 64 (16 KiB
+// decoded) paints its pattern, one of 64 x 65 (a pixel row over the bound,
+// though far fewer pixels than bytes left) is made without it and paints
+// black.
+TEST(ObjectTableBound, CountsDecodedBytes) {
+  struct Case {
+    std::uint32_t lastHeight;
+    std::uint32_t lastColour;
+  };
+  for (const Case& c : {Case{64, kFill}, Case{65, kBlack}}) {
+    const test::LoadedImage image = Load(BrushThirds({{4096, 4096}, {4096, 4095}, {64, c.lastHeight}}));
+    ASSERT_TRUE(image.result);
+    EXPECT_EQ(test::PixelAt(image, 16, 48), Painted(kFill));
+    EXPECT_EQ(test::PixelAt(image, 48, 48), Painted(kFill));
+    EXPECT_EQ(test::PixelAt(image, 80, 48), Painted(c.lastColour)) << "last brush of 64 x " << c.lastHeight;
+    EXPECT_EQ(test::PixelAt(image, 2, 2), Painted(test::kMarkColour));
+  }
+}
 
 // Brushes of four colours made, deleted and made again in a table of four
 // slots (slot 0 holds the null pen), then each slot selected to fill a
@@ -179,6 +286,36 @@ TEST(WmfObjectTable, NewObjectsTakeTheLowestFreeSlot) {
   ASSERT_TRUE(image.result);
   EXPECT_EQ(test::PixelAt(image, 36, 48), Painted(kCyan));
   EXPECT_EQ(test::PixelAt(image, 60, 48), Painted(kYellow));
+  EXPECT_EQ(test::PixelAt(image, 84, 48), Painted(kMagenta));
+  EXPECT_EQ(test::PixelAt(image, 2, 2), Painted(test::kMarkColour));
+}
+
+// Slots deleted before anything is added to them, and slots freed lowest
+// first: a delete of an empty slot frees nothing, so the first brushes still
+// take slots 1, 2 and 3 in turn, and brushes made after slots 1 and 3 were
+// freed (1 first) take 1, then 3: the lowest, not the last freed.
+TEST(WmfObjectTable, DeletesBeforeAddsLeaveTheLowestFreeSlotFirst) {
+  constexpr std::uint32_t kRed = 0x000000FF, kGreen = 0x0000FF00, kBlue = 0x00FF0000;
+  constexpr std::uint32_t kCyan = 0x00FFFF00, kMagenta = 0x00FF00FF;
+  const auto brush = [](std::vector<std::uint8_t>& out, std::uint32_t colour) {
+    test::WmfRecord(out, 0x02FC, {0, static_cast<std::uint16_t>(colour & 0xFFFF), static_cast<std::uint16_t>(colour >> 16), 0});
+  };
+  const auto erase = [](std::vector<std::uint8_t>& out, std::uint16_t slot) { test::WmfRecord(out, 0x01F0, {slot}); };
+  const std::vector<std::uint8_t> bytes = test::bombs::Wmf(kPage, 4, [&](std::vector<std::uint8_t>& out) {
+    erase(out, 3), erase(out, 2);                             // nothing there yet
+    brush(out, kRed), brush(out, kGreen), brush(out, kBlue);  // slots 1, 2, 3
+    erase(out, 1), erase(out, 3);
+    brush(out, kCyan), brush(out, kMagenta);  // slots 1 and 3
+    for (std::uint16_t slot = 1; slot <= 3; ++slot) {
+      test::WmfRecord(out, 0x012D, {slot});
+      test::WmfRecord(out, 0x041B, {static_cast<std::uint16_t>(kPage), static_cast<std::uint16_t>(slot * 24 + 24), 0,
+                                    static_cast<std::uint16_t>(slot * 24)});
+    }
+  });
+  const test::LoadedImage image = Load(bytes);
+  ASSERT_TRUE(image.result);
+  EXPECT_EQ(test::PixelAt(image, 36, 48), Painted(kCyan));
+  EXPECT_EQ(test::PixelAt(image, 60, 48), Painted(kGreen));
   EXPECT_EQ(test::PixelAt(image, 84, 48), Painted(kMagenta));
   EXPECT_EQ(test::PixelAt(image, 2, 2), Painted(test::kMarkColour));
 }

@@ -42,15 +42,20 @@ std::int64_t StretchAxis::Sample(std::int64_t i) const {
 }
 
 void StretchAxis::Run(std::int64_t i, std::int64_t& first, std::int64_t& last) const {
-  const std::int64_t sample = Sample(i);
-  first = sample;
-  last = sample + 1;
+  first = Sample(i);
+  last = first + 1;
   if (d_ >= s_) return;
+  // The runs split the source where destination edges k fall, rounded: k s / d
+  // from the top, or from the right, as the axis's samples are.
   const Int128 li = Logical(i);
-  const auto lo = static_cast<std::int64_t>(FloorDiv(li * s_, d_));
-  const auto hi = static_cast<std::int64_t>(FloorDiv((li + 1) * s_, d_));
-  first = std::min(first, lo);
-  last = std::max(last, hi);
+  const auto edge = [&](Int128 k) { return FloorDiv(2 * k * s_ + d_, 2 * Int128{d_}); };
+  if (direction_ == Direction::Vertical) {
+    first = static_cast<std::int64_t>(edge(li));
+    last = static_cast<std::int64_t>(edge(li + 1));
+  } else {
+    first = static_cast<std::int64_t>(s_ - edge(d_ - li));
+    last = static_cast<std::int64_t>(s_ - edge(d_ - 1 - li));
+  }
 }
 
 void StretchAxis::Footprint(std::int64_t i, std::int64_t& first, std::int64_t& last) const {

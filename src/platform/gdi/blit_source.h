@@ -40,6 +40,7 @@ class StretchAxis {
   // sourceLength and destinationLength are positive; mirrored flips the order.
   StretchAxis(std::int64_t sourceLength, std::int64_t destinationLength, bool mirrored, Direction direction);
 
+  std::int64_t SourceLength() const { return s_; }
   // The nearest source index for destination index i.
   std::int64_t Sample(std::int64_t i) const;
   // Source indices [first, last) that fall on destination index i when shrinking

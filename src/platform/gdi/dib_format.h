@@ -24,6 +24,9 @@ class PixelFormat {
   std::uint16_t BitsPerPixel() const { return bitsPerPixel_; }
   // 32-bit words as they are: a row decodes to a copy of its own bytes.
   bool IsPlainWords() const { return bitsPerPixel_ == 32 && !bitFields_; }
+  // The word of palette entry index (formats of at most 8 bits; index
+  // below 2^bits): what a pixel of that value decodes to.
+  std::uint32_t PaletteWord(std::uint32_t index) const { return palette_[index]; }
   // Decodes pixels [x0, x0 + count) of a row; the row must hold them.
   void DecodeRow(std::span<const std::uint8_t> row, std::int32_t x0, std::int32_t count, std::uint32_t* out) const;
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <variant>
 
 #include "platform/picture/metafile_bytes.h"
@@ -25,7 +26,7 @@ enum Type : std::uint32_t {
   kHeader = 1, kPolyBezier = 2, kPolygon = 3, kPolyline = 4, kPolyBezierTo = 5, kPolylineTo = 6,
   kPolyPolyline = 7, kPolyPolygon = 8, kSetWindowExtEx = 9, kSetWindowOrgEx = 10, kSetViewportExtEx = 11,
   kSetViewportOrgEx = 12, kEof = 14, kSetPixelV = 15, kSetMapMode = 17, kSetBkMode = 18,
-  kSetPolyFillMode = 19, kSetRop2 = 20, kSetTextAlign = 22, kSetTextColor = 24, kSetBkColor = 25,
+  kSetPolyFillMode = 19, kSetRop2 = 20, kSetStretchBltMode = 21, kSetTextAlign = 22, kSetTextColor = 24, kSetBkColor = 25,
   kMoveToEx = 27, kExcludeClipRect = 29, kIntersectClipRect = 30, kScaleViewportExtEx = 31,
   kScaleWindowExtEx = 32, kSaveDc = 33, kRestoreDc = 34, kSetWorldTransform = 35, kModifyWorldTransform = 36,
   kSelectObject = 37, kCreatePen = 38, kCreateBrushIndirect = 39, kDeleteObject = 40, kEllipse = 42,
@@ -42,7 +43,7 @@ enum Type : std::uint32_t {
 // Smallest size of each record this player reads.
 std::size_t MinimumSize(std::uint32_t type) {
   switch (type) {
-    case kSetMapMode: case kSetBkMode: case kSetPolyFillMode: case kSetRop2: case kSetTextAlign:
+    case kSetMapMode: case kSetBkMode: case kSetPolyFillMode: case kSetRop2: case kSetStretchBltMode: case kSetTextAlign:
     case kSetTextColor: case kSetBkColor: case kRestoreDc: case kSelectObject: case kDeleteObject:
     case kSelectClipPath: case kSelectPalette: case kComment:
       return 12;
@@ -83,12 +84,15 @@ bool ValidIndex(std::uint32_t index, std::uint16_t handles) {
 }
 
 // A bitmap carried at (offBmi, cbBmi, offBits, cbBits) must lie inside its record.
-bool BitmapFits(const MetafileBytes& r, std::size_t fieldOffset) {
+// The bitmap fields at fieldOffset hold a bitmap that is not damaged (of
+// the band firstRow, rows as MetafileDib::Band takes it).
+bool BitmapFits(const MetafileBytes& r, std::size_t fieldOffset, std::uint32_t firstRow = 0,
+                std::uint32_t rows = std::numeric_limits<std::uint32_t>::max()) {
   const std::uint32_t offInfo = r.U32(fieldOffset), infoSize = r.U32(fieldOffset + 4);
   const std::uint32_t offBits = r.U32(fieldOffset + 8), bitsSize = r.U32(fieldOffset + 12);
   if (infoSize == 0) return true;
   if (!r.Has(offInfo, infoSize) || !r.Has(offBits, bitsSize)) return false;
-  return !IsDamagedDib(r.Sub(offInfo, infoSize), r.Sub(offBits, bitsSize));
+  return !IsDamagedDib(r.Sub(offInfo, infoSize), r.Sub(offBits, bitsSize), firstRow, rows);
 }
 
 // The EMF+ records inside a comment must tile it, each of a known type.
@@ -144,7 +148,8 @@ bool RecordSound(const MetafileBytes& r, std::uint32_t type, std::uint16_t handl
     case kExtTextOutA: return TextSound(r, false);
     case kExtTextOutW: return TextSound(r, true);
     case kBitBlt: case kStretchBlt: case kAlphaBlend: return BitmapFits(r, 84);
-    case kStretchDiBits: case kSetDiBitsToDevice: return BitmapFits(r, 48);
+    case kStretchDiBits: return BitmapFits(r, 48);
+    case kSetDiBitsToDevice: return BitmapFits(r, 48, r.U32(68), r.U32(72));
     case kComment: {
       const std::uint32_t size = r.U32(8);
       if (!r.Has(12, size)) return false;
@@ -228,10 +233,12 @@ bool Finite(const QTransform& t) {
          std::isfinite(t.dx()) && std::isfinite(t.dy());
 }
 
-MetafileDib RecordBitmap(const MetafileBytes& r, std::size_t fieldOffset) {
+MetafileDib RecordBitmap(const MetafileBytes& r, std::size_t fieldOffset, std::uint32_t firstRow = 0,
+                         std::uint32_t rows = std::numeric_limits<std::uint32_t>::max()) {
   const std::uint32_t infoSize = r.U32(fieldOffset + 4);
   if (infoSize == 0) return {};
-  return MetafileDib(r.Sub(r.U32(fieldOffset), infoSize), r.Sub(r.U32(fieldOffset + 8), r.U32(fieldOffset + 12)));
+  return MetafileDib::Band(r.Sub(r.U32(fieldOffset), infoSize), r.Sub(r.U32(fieldOffset + 8), r.U32(fieldOffset + 12)),
+                           firstRow, rows);
 }
 
 class Player {
@@ -250,9 +257,10 @@ class Player {
   void Text(const MetafileBytes& r, bool wide);
   void Select(std::uint32_t index);
   void GradientFill(const MetafileBytes& r);
-  // The bitmap a record carries at fieldOffset, its decoding paid from the
-  // budget by its pixels.
-  MetafileDib Bitmap(const MetafileBytes& r, std::size_t fieldOffset);
+  // The bitmap a record carries at fieldOffset (or its band firstRow,
+  // rows), its decoding paid from the budget by its pixels.
+  MetafileDib Bitmap(const MetafileBytes& r, std::size_t fieldOffset, std::uint32_t firstRow = 0,
+                     std::uint32_t rows = std::numeric_limits<std::uint32_t>::max());
   // A pattern brush of that bitmap, its decoding paid from the budget;
   // without its pattern, as when the bitmap cannot be read, if the table
   // cannot hold its pixels.
@@ -282,6 +290,7 @@ bool Player::State1(std::uint32_t type, const MetafileBytes& r) {
     case kSetBkMode: s.opaqueBack = r.U32(8) == 2; break;
     case kSetPolyFillMode: s.winding = r.U32(8) == 2; break;
     case kSetRop2: s.rop2 = r.U32(8); break;
+    case kSetStretchBltMode: SetStretchMode(s, r.U32(8)); break;
     case kSetTextAlign: s.textAlign = r.U32(8); break;
     case kSetTextColor: s.textColour = r.U32(8) & 0xFFFFFF; break;
     case kSetBkColor: s.backColour = r.U32(8) & 0xFFFFFF; break;
@@ -458,8 +467,8 @@ void Player::GradientFill(const MetafileBytes& r) {
   canvas_.GradientFill(vertices, items, mode);
 }
 
-MetafileDib Player::Bitmap(const MetafileBytes& r, std::size_t fieldOffset) {
-  const MetafileDib bitmap = RecordBitmap(r, fieldOffset);
+MetafileDib Player::Bitmap(const MetafileBytes& r, std::size_t fieldOffset, std::uint32_t firstRow, std::uint32_t rows) {
+  const MetafileDib bitmap = RecordBitmap(r, fieldOffset, firstRow, rows);
   if (!canvas_.Afford(bitmap.Pixels())) return {};
   return bitmap;
 }
@@ -482,20 +491,28 @@ bool Player::Bitmaps(std::uint32_t type, const MetafileBytes& r) {
     case kStretchBlt:
     case kAlphaBlend: {
       const QRectF dest(Point32(r, 24), QSizeF(r.S32(32), r.S32(36)));
-      const QSizeF sourceSize = type == kBitBlt ? dest.size() : QSizeF(r.S32(100), r.S32(104));
+      const bool stretched = type != kBitBlt;
+      const SignedRect source = SignedRect::From(r.S32(44), r.S32(48), stretched ? r.S32(100) : r.S32(32),
+                                                 stretched ? r.S32(104) : r.S32(36));
       const std::uint32_t rop = type == kAlphaBlend ? kSrcCopy : r.U32(40);
-      canvas_.Blit(Bitmap(r, 84), QRectF(Point32(r, 44), sourceSize), dest, rop);
+      canvas_.Blit(Bitmap(r, 84), source, dest, rop);
       break;
     }
     case kStretchDiBits:
     case kSetDiBitsToDevice: {
-      const MetafileDib image = Bitmap(r, 48);
-      QRectF source(Point32(r, 32), QSizeF(r.S32(40), r.S32(44)));
-      const bool bottomUp = r.S32(r.U32(48) + 8) > 0;
-      if (bottomUp && !image.IsNull()) source.moveTop(image.Height() - source.top() - source.height());
-      const QSizeF destSize = type == kStretchDiBits ? QSizeF(r.S32(72), r.S32(76)) : source.size();
-      const std::uint32_t rop = type == kStretchDiBits ? r.U32(68) : kSrcCopy;
-      canvas_.Blit(image, source, QRectF(Point32(r, 24), destSize), rop);
+      const bool stretched = type == kStretchDiBits;
+      // SETDIBITSTODEVICE carries the band of scans from a first scan.
+      MetafileDib image = stretched ? Bitmap(r, 48) : Bitmap(r, 48, r.U32(68), r.U32(72));
+      // A run-length bitmap copied whole at its size, or through
+      // SETDIBITSTODEVICE, leaves the pixels its codes skip; one stretched
+      // or cut is decoded first, the skipped pixels taking entry 0.
+      const bool whole = r.S32(32) == 0 && r.S32(36) == 0 && r.S32(40) == image.Width() && r.S32(44) == image.Height();
+      const bool sameSize = r.S32(72) == r.S32(40) && r.S32(76) == r.S32(44);
+      if (!stretched || (whole && sameSize)) image.SetSkipped(MetafileDib::Skipped::Transparent);
+      const QSizeF destSize = stretched ? QSizeF(r.S32(72), r.S32(76)) : QSizeF(r.S32(40), r.S32(44));
+      const std::uint32_t rop = stretched ? r.U32(68) : kSrcCopy;
+      canvas_.Blit(image, image.RecordSource(r.S32(32), r.S32(36), r.S32(40), r.S32(44)),
+                   QRectF(Point32(r, 24), destSize), rop);
       break;
     }
     default: return false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gdi/stretch_map.h"
 #include "platform/gdi/text_renderer.h"
 #include "platform/picture/metafile_bytes.h"
 #include "platform/picture/metafile_dib_sampler.h"
@@ -33,34 +34,22 @@ constexpr std::size_t kPainterClipSpans = 16;
 // Pixels computed one by one go to the scratch image this many rows at a time.
 constexpr int kComputedRows = 64;
 
-// For each of count target pixels from first on, the source index its centre
-// falls on when the target span from0..from1 shows the source span of size
-// at origin; -1 outside a source of extent pixels.
-std::vector<std::int32_t> SourceSamples(int first, int count, double from0, double from1, double origin, double size,
-                                        std::int32_t extent) {
-  std::vector<std::int32_t> samples(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const double f = (first + i + 0.5 - from0) / (from1 - from0);
-    const int s = static_cast<int>(std::floor(origin + f * size));
-    samples[static_cast<std::size_t>(i)] = s >= 0 && s < extent ? s : -1;
-  }
-  return samples;
-}
+// The target pixel whose left or top edge a destination corner at v
+// (target pixels) gives: the pixels whose centres lie in a destination
+// start and end at its corners rounded.
+std::int64_t CornerPixel(double v) { return static_cast<std::int64_t>(std::floor(v + 0.5)); }
 
-// The source indexes that samples name, ascending and each once; samples
-// become their places among them.
-std::vector<std::int32_t> SampledIndexes(std::vector<std::int32_t>& samples) {
-  std::vector<std::int32_t> sampled;
-  for (const std::int32_t s : samples) {
-    if (s >= 0) sampled.push_back(s);
+// Source rows of a blit as the stretch combiner reads them: the sampled
+// rows by their places, or a row of no pixels (transparent, so the target
+// stays) where a band cannot be decoded.
+struct SampledRows {
+  MetafileDibSampler& sampler;
+  std::vector<std::uint32_t> none;
+  const std::uint32_t* Row(std::int32_t place) {
+    const QRgb* row = sampler.Row(place);
+    return row != nullptr ? row : none.data();
   }
-  std::sort(sampled.begin(), sampled.end());
-  sampled.erase(std::unique(sampled.begin(), sampled.end()), sampled.end());
-  for (std::int32_t& s : samples) {
-    if (s >= 0) s = static_cast<std::int32_t>(std::lower_bound(sampled.begin(), sampled.end(), s) - sampled.begin());
-  }
-  return sampled;
-}
+};
 
 QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
@@ -608,47 +597,78 @@ void MetafileCanvas::PaintRows(const QRect& visible, Row row) {
   painted_ = true;
 }
 
-void MetafileCanvas::Blit(const MetafileDib& source, const QRectF& sourceRect, const QRectF& destLogical, std::uint32_t rop) {
+void MetafileCanvas::Blit(const MetafileDib& source, const SignedRect& sourceRect, const QRectF& destLogical,
+                          std::uint32_t rop) {
   const auto code = static_cast<std::uint8_t>(rop >> 16);
   if (Skips() || code == 0xAA) return;  // 0xAA leaves the target as it is
   const QTransform t = LogicalToTarget();
   const QPointF p0 = t.map(destLogical.topLeft());
   const QPointF p1 = t.map(destLogical.bottomRight());
-  const QRectF span = QRectF(p0, p1).normalized();
-  if (!Reasonable(span) || span.width() < 0.5 || span.height() < 0.5) return;
-  const QRect visible = span.toAlignedRect().intersected(dest_);
-  if (visible.isEmpty() || !Afford(WorkBudget::kRasterOpPixelWork * visible.width() * visible.height())) return;
   const bool usesSource = ((code >> 2) & 0x33) != (code & 0x33);
-  if (usesSource && source.IsNull()) return;
-  // The source column of each visible column and the source row of each
-  // visible row, as places in the pixels decoded; -1 outside the source.
-  std::vector<std::int32_t> columns, rows;
-  std::optional<MetafileDibSampler> sampled;
-  if (usesSource) {
-    columns = SourceSamples(visible.x(), visible.width(), p0.x(), p1.x(), sourceRect.x(), sourceRect.width(), source.Width());
-    rows = SourceSamples(visible.y(), visible.height(), p0.y(), p1.y(), sourceRect.y(), sourceRect.height(), source.Height());
-    std::vector<std::int32_t> sampledColumns = SampledIndexes(columns);
-    std::vector<std::int32_t> sampledRows = SampledIndexes(rows);
-    if (!sampledColumns.empty() && !sampledRows.empty()) {
-      sampled.emplace(source, std::move(sampledColumns), std::move(sampledRows));
-      if (!Afford(sampled->Work())) return;
-    } else {
-      std::fill(rows.begin(), rows.end(), -1);
-    }
+  if (!usesSource) {
+    PatternBlit(QRectF(p0, p1).normalized(), code);
+    return;
   }
+  if (source.IsNull() || !Reasonable(QRectF(p0, p1).normalized())) return;
+  const SignedRect d = SignedRect::From(CornerPixel(p0.x()), CornerPixel(p0.y()),
+                                        CornerPixel(p1.x()) - CornerPixel(p0.x()), CornerPixel(p1.y()) - CornerPixel(p0.y()));
+  const SignedRect& s = sourceRect;
+  if (d.width == 0 || d.height == 0 || s.width == 0 || s.height == 0) return;
+  // The stretch as the drawing layer works it out: the destination pixels
+  // that take a source pixel, and the source pixels each takes; a source
+  // wholly outside its bitmap leaves no pixel to visit.
+  const StretchKernel kernel = KernelFor(state_.stretchMode, s.width, s.height, d.width, d.height);
+  AxisMap xs(StretchAxis(s.width, d.width, d.mirrorX != s.mirrorX, StretchAxis::Direction::Horizontal), kernel, d.left,
+             d.width, dest_.left(), std::int64_t{dest_.right()} + 1, s.left, source.ColumnLimit());
+  if (xs.Empty()) return;
+  AxisMap ys(StretchAxis(s.height, d.height, d.mirrorY != s.mirrorY, StretchAxis::Direction::Vertical), kernel, d.top,
+             d.height, dest_.top(), std::int64_t{dest_.bottom()} + 1, s.top, source.Height());
+  if (ys.Empty()) return;
+  const QRect visible(static_cast<int>(xs.Begin()), static_cast<int>(ys.Begin()), static_cast<int>(xs.Size()),
+                      static_cast<int>(ys.Size()));
+  if (!Afford(WorkBudget::kRasterOpPixelWork * visible.width() * visible.height())) return;
+  if (!Afford(MetafileDibSampler::Work(source, xs.SourceCount(), ys.SourceCount()))) return;
+  std::vector<std::int32_t> columns = xs.Sources();
+  std::vector<std::int32_t> rows = ys.Sources();
+  xs.ToPlaces(columns);
+  ys.ToPlaces(rows);
+  const std::size_t sampledColumns = columns.size();
+  MetafileDibSampler sampler(source, std::move(columns), std::move(rows));
+  SampledRows sampled{sampler, std::vector<std::uint32_t>(sampledColumns, 0)};
+  StretchCombiner combiner(kernel, xs);
+  std::vector<std::uint32_t> words(xs.Size());
   const auto pattern = static_cast<std::uint32_t>(PixelFromColour(state_.brush.colour));
   constexpr std::uint8_t kSourceCopy = 0xCC;
   PaintRows(visible, [&](int y, std::span<QRgb> out) {
-    const std::int32_t sy = usesSource ? rows[static_cast<std::size_t>(y)] : -1;
-    const QRgb* sourceRow = sy >= 0 ? sampled->Row(sy) : nullptr;
     // Rows go to the scratch image in bands after they are computed, so
     // this row is still as it was before the call.
     const auto* dest = reinterpret_cast<const QRgb*>(scratch_.constScanLine(visible.y() - dest_.y() + y)) +
                        (visible.x() - dest_.x());
+    std::copy(dest, dest + visible.width(), out.begin());
+    const auto j = static_cast<std::size_t>(y);
+    if (!ys.Has(j)) return;
+    std::fill(words.begin(), words.end(), 0);
+    combiner.Row(ys.First(j), ys.Last(j), sampled, words.data());
+    for (std::size_t x = 0; x < words.size(); ++x) {
+      // A pixel that no source pixel reaches, or only pixels that a
+      // run-length bitmap skips (transparent), stays as it was.
+      if (!xs.Has(x) || (words[x] >> 24) == 0) continue;
+      const std::uint32_t word = code == kSourceCopy ? words[x] : TernaryRop(code, pattern, words[x], dest[x]);
+      out[x] = (word & 0xFFFFFF) | 0xFF000000u;
+    }
+  });
+}
+
+void MetafileCanvas::PatternBlit(const QRectF& span, std::uint8_t code) {
+  if (!Reasonable(span) || span.width() < 0.5 || span.height() < 0.5) return;
+  const QRect visible = span.toAlignedRect().intersected(dest_);
+  if (visible.isEmpty() || !Afford(WorkBudget::kRasterOpPixelWork * visible.width() * visible.height())) return;
+  const auto pattern = static_cast<std::uint32_t>(PixelFromColour(state_.brush.colour));
+  PaintRows(visible, [&](int y, std::span<QRgb> out) {
+    const auto* dest = reinterpret_cast<const QRgb*>(scratch_.constScanLine(visible.y() - dest_.y() + y)) +
+                       (visible.x() - dest_.x());
     for (int x = 0; x < visible.width(); ++x) {
-      const int sx = sourceRow != nullptr ? columns[static_cast<std::size_t>(x)] : -1;
-      const std::uint32_t s = sx >= 0 ? sourceRow[sx] : 0;
-      const std::uint32_t word = code == kSourceCopy ? s : TernaryRop(code, pattern, s, dest[x]);
+      const std::uint32_t word = TernaryRop(code, pattern, 0, dest[x]);
       out[static_cast<std::size_t>(x)] = (word & 0xFFFFFF) | 0xFF000000u;
     }
   });

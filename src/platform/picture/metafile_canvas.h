@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "platform/gdi/bitmap.h"
+#include "platform/gdi/blit_source.h"
 #include "platform/gdi/colour.h"
+#include "platform/gdi/dib_types.h"
 #include "platform/memory/page_buffer.h"
 #include "platform/picture/band_region.h"
 #include "platform/picture/metafile_dib.h"
@@ -83,10 +85,16 @@ struct MetafileState {
   std::uint32_t textAlign = 0;
   bool winding = false;
   std::uint32_t rop2 = 13;  // R2_COPYPEN
+  StretchMode stretchMode = StretchMode::BlackOnWhite;
   QPointF position;
   MetafileMapping mapping;
   std::optional<BandRegion> clip;  // pixels of the target
 };
+
+// SETSTRETCHBLTMODE: a mode of 1 to 4 is set, any other value ignored.
+inline void SetStretchMode(MetafileState& state, std::uint32_t mode) {
+  if (mode >= 1 && mode <= 4) state.stretchMode = static_cast<StretchMode>(mode);
+}
 
 // The outline of an arc (kind 0), chord (1) or pie (2) of the ellipse in
 // box, counterclockwise from the ray towards start to the ray towards end.
@@ -129,9 +137,12 @@ class MetafileCanvas {
   void Text(QPointF logical, const QString& text, std::span<const double> advances, std::uint32_t options,
             const std::optional<QRectF>& rectangle);
   // A raster operation over destLogical: ternary ROP code rop with the
-  // source (may be null: none), the brush as pattern and the target. Only
-  // the source pixels that the visible target pixels show are decoded.
-  void Blit(const MetafileDib& source, const QRectF& sourceRect, const QRectF& destLogical, std::uint32_t rop);
+  // source (may be null: none), the brush as pattern and the target. The
+  // source part sourceRect (pixels of the bitmap, rows from the top) is
+  // stretched as StretchBlt does, in the state's stretch mode; pixels it
+  // gives no source pixel stay as they are. Only the source pixels that the
+  // visible target pixels take are decoded.
+  void Blit(const MetafileDib& source, const SignedRect& sourceRect, const QRectF& destLogical, std::uint32_t rop);
 
   // Colour ramps over rectangles (mode 0 horizontal, 1 vertical) or
   // triangles (mode 2) between vertices at logical points.
@@ -204,6 +215,9 @@ class MetafileCanvas {
   // colour at the centre of each column (horizontal) or row.
   template <class Shade>
   void PaintRamp(const QRectF& box, bool horizontal, Shade shade);
+  // A raster operation without a source over the pixels that span (target
+  // pixels) touches.
+  void PatternBlit(const QRectF& span, std::uint8_t code);
   // Paints the visible rectangle row by row, as row(y, pixels) computes each.
   template <class Row>
   void PaintRows(const QRect& visible, Row row);

@@ -1,9 +1,11 @@
 #include "platform/picture/metafile_dib.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
+#include <limits>
 #include <vector>
 
+#include "platform/gdi/dib_format.h"
 #include "platform/picture/metafile_bytes.h"
 
 namespace wl::gdi {
@@ -24,7 +26,8 @@ struct DibLayout {
   std::uint16_t bitCount = 0;
   std::uint32_t compression = kRgb;
   std::uint32_t masks[3] = {0, 0, 0};
-  std::vector<QRgb> colours;
+  std::uint32_t paletteSize = 0;  // entries of a full table, 2^bitCount
+  std::array<RgbQuad, 256> colours{};  // entries the header gives; the rest black
 };
 
 std::uint64_t Stride(std::int64_t width, std::uint32_t bits) { return ((static_cast<std::uint64_t>(width) * bits + 31) / 32) * 4; }
@@ -38,10 +41,10 @@ bool ReadColours(const MetafileBytes& info, std::uint32_t tableOffset, std::uint
   const std::uint32_t present =
       static_cast<std::uint32_t>(std::min<std::uint64_t>(count, (info.Size() - std::min<std::size_t>(info.Size(), tableOffset)) / entrySize));
   if (present == 0) return false;
-  layout.colours.assign(full, qRgb(0, 0, 0));
+  layout.paletteSize = full;
   for (std::uint32_t i = 0; i < present; ++i) {
     const std::uint64_t at = tableOffset + std::uint64_t{i} * entrySize;
-    layout.colours[i] = qRgb(info.U8(at + 2), info.U8(at + 1), info.U8(at));
+    layout.colours[i] = RgbQuad{info.U8(at), info.U8(at + 1), info.U8(at + 2), 0};
   }
   return true;
 }
@@ -101,28 +104,34 @@ bool BitsSuffice(const DibLayout& layout, std::size_t bits) {
   return Stride(layout.width, layout.bitCount) * static_cast<std::uint64_t>(layout.height) <= bits;
 }
 
-std::uint8_t MaskedChannel(std::uint32_t word, std::uint32_t mask) {
-  const int shift = std::countr_zero(mask);
-  const std::uint32_t value = (word & mask) >> shift;
-  const std::uint32_t maximum = mask >> shift;
-  return static_cast<std::uint8_t>(maximum == 0 ? 0 : std::uint64_t{value} * 255 / maximum);
+// The layout of the band of rows rows from firstRow up (counted from the
+// bottom row) of the bitmap that layout describes, as SETDIBITSTODEVICE
+// records carry it: an uncompressed band holds just those rows, run-length
+// bits all the bitmap's. Height 0 when the band holds no row.
+void ToBand(DibLayout& layout, std::uint32_t firstRow, std::uint32_t rows) {
+  if (layout.compression == kRle8 || layout.compression == kRle4) return;
+  const std::int64_t band = std::min<std::int64_t>(rows, std::int64_t{layout.height} - firstRow);
+  layout.height = static_cast<std::int32_t>(std::max<std::int64_t>(band, 0));
 }
 
-QRgb PixelAt(const DibLayout& layout, std::span<const std::uint8_t> row, std::int32_t x) {
-  const auto ux = static_cast<std::size_t>(x);
-  switch (layout.bitCount) {
-    case 1: return layout.colours[(row[ux / 8] >> (7 - ux % 8)) & 1];
-    case 4: return layout.colours[(row[ux / 2] >> (ux % 2 == 0 ? 4 : 0)) & 0xF];
-    case 8: return layout.colours[row[ux]];
-    case 24: return qRgb(row[ux * 3 + 2], row[ux * 3 + 1], row[ux * 3]);
-    default: break;
+// The drawing layer's decoding of the layout's pixels; run-length layouts
+// decode their colour indexes through the palette of the same depth.
+PixelFormat FormatOf(const DibLayout& layout) {
+  BitmapInfo info;
+  info.bmiHeader.biWidth = layout.width;
+  info.bmiHeader.biHeight = layout.height;
+  info.bmiHeader.biBitCount = layout.bitCount;
+  info.bmiHeader.biCompression = static_cast<std::uint32_t>(layout.compression == kBitFields ? Compression::BitFields : Compression::Rgb);
+  if (layout.compression == kBitFields) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      const std::uint32_t m = layout.masks[i];
+      info.bmiColors[i] = RgbQuad{static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(m >> 8),
+                                  static_cast<std::uint8_t>(m >> 16), static_cast<std::uint8_t>(m >> 24)};
+    }
+  } else {
+    info.bmiColors = layout.colours;
   }
-  const std::uint32_t word =
-      layout.bitCount == 16 ? std::uint32_t{row[ux * 2]} | (std::uint32_t{row[ux * 2 + 1]} << 8)
-                            : std::uint32_t{row[ux * 4]} | (std::uint32_t{row[ux * 4 + 1]} << 8) |
-                                  (std::uint32_t{row[ux * 4 + 2]} << 16) | (std::uint32_t{row[ux * 4 + 3]} << 24);
-  return qRgb(MaskedChannel(word, layout.masks[0]), MaskedChannel(word, layout.masks[1]),
-              MaskedChannel(word, layout.masks[2]));
+  return *PixelFormat::FromInfo(info);
 }
 
 // The columns or rows of a bitmap that a decoding keeps: all of them, or a
@@ -158,23 +167,35 @@ class ListedIndexes {
   std::span<const std::int32_t> list_;
 };
 
+// Decoded pixels are opaque, and so is palette entry 0 where it stands for
+// the pixels that run-length codes skip; otherwise those are transparent.
+constexpr QRgb kOpaque = 0xFF000000u;
+
 template <class Columns, class Rows>
-void DecodeRows(const DibLayout& layout, std::span<const std::uint8_t> bits, Columns columns, Rows rows, QImage& image) {
+void DecodeRows(const DibLayout& layout, const PixelFormat& format, std::span<const std::uint8_t> bits,
+                Columns columns, Rows rows, QImage& image) {
   const auto stride = static_cast<std::size_t>(Stride(layout.width, layout.bitCount));
   for (std::int32_t j = 0; j < rows.Count(); ++j) {
     const std::int32_t imageRow = rows.At(j);
     const std::int32_t y = layout.topDown ? imageRow : layout.height - 1 - imageRow;
     const auto row = bits.subspan(static_cast<std::size_t>(y) * stride, stride);
     auto* out = reinterpret_cast<QRgb*>(image.scanLine(j));
-    for (std::int32_t i = 0; i < columns.Count(); ++i) out[i] = PixelAt(layout, row, columns.At(i));
+    // Columns one after another decode in one call.
+    for (std::int32_t i = 0; i < columns.Count();) {
+      std::int32_t run = 1;
+      while (i + run < columns.Count() && columns.At(i + run) == columns.At(i) + run) ++run;
+      format.DecodeRow(row, columns.At(i), run, out + i);
+      for (std::int32_t k = i; k < i + run; ++k) out[k] |= kOpaque;
+      i += run;
+    }
   }
 }
 
 // Run-length data: every step consumes at least two bytes and covers at
 // most 255 pixels, of which only the kept ones are written.
 template <class Columns, class Rows>
-void DecodeRunLength(const DibLayout& layout, std::span<const std::uint8_t> bits, Columns columns, Rows rows,
-                     QImage& image) {
+void DecodeRunLength(const DibLayout& layout, const PixelFormat& format, std::span<const std::uint8_t> bits,
+                     MetafileDib::Skipped skipped, Columns columns, Rows rows, QImage& image) {
   const bool four = layout.compression == kRle4;
   const std::uint32_t mask = four ? 0xF : 0xFF;
   std::int64_t x = 0;
@@ -184,11 +205,16 @@ void DecodeRunLength(const DibLayout& layout, std::span<const std::uint8_t> bits
     const std::int32_t place = y < layout.height ? rows.Index(layout.topDown ? y : layout.height - 1 - y) : -1;
     out = place >= 0 ? reinterpret_cast<QRgb*>(image.scanLine(place)) : nullptr;
   };
+  // A 4-bit bitmap decoded whole is written a byte at a time: a run of an
+  // odd count also sets the pixel after it, to the nibble that completes
+  // its last byte, until a later code writes that pixel.
+  const bool wholeBytes = four && skipped == MetafileDib::Skipped::FirstColour;
   // count pixels from x on, the i-th of colour index indexAt(i).
   const auto run = [&](std::int64_t count, auto indexAt) {
     if (out != nullptr) {
-      for (std::int32_t place = columns.From(x); place < columns.Count() && columns.At(place) < x + count; ++place) {
-        out[place] = layout.colours[indexAt(columns.At(place) - x) & mask];
+      const std::int64_t written = count + (wholeBytes ? count % 2 : 0);
+      for (std::int32_t place = columns.From(x); place < columns.Count() && columns.At(place) < x + written; ++place) {
+        out[place] = format.PaletteWord(indexAt(columns.At(place) - x) & mask) | kOpaque;
       }
     }
     x += count;
@@ -225,16 +251,20 @@ void DecodeRunLength(const DibLayout& layout, std::span<const std::uint8_t> bits
 }
 
 template <class Columns, class Rows>
-QImage DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits, Columns columns, Rows rows) {
+QImage DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits, std::int32_t height,
+                 MetafileDib::Skipped skipped, Columns columns, Rows rows) {
   DibLayout layout;
-  if (!ReadLayout(MetafileBytes(info), layout) || !BitsSuffice(layout, bits.size())) return {};
+  if (!ReadLayout(MetafileBytes(info), layout)) return {};
+  layout.height = height;
+  if (!BitsSuffice(layout, bits.size())) return {};
   QImage image(columns.Count(), rows.Count(), QImage::Format_ARGB32);
   if (image.isNull()) return {};
+  const PixelFormat format = FormatOf(layout);
   if (layout.compression == kRle8 || layout.compression == kRle4) {
-    image.fill(layout.colours.empty() ? qRgb(0, 0, 0) : layout.colours[0]);
-    DecodeRunLength(layout, bits, columns, rows, image);
+    image.fill(skipped == MetafileDib::Skipped::FirstColour ? format.PaletteWord(0) | kOpaque : 0u);
+    DecodeRunLength(layout, format, bits, skipped, columns, rows, image);
   } else {
-    DecodeRows(layout, bits, columns, rows, image);
+    DecodeRows(layout, format, bits, columns, rows, image);
   }
   return image;
 }
@@ -246,28 +276,46 @@ bool IsPlausibleDib(std::span<const std::uint8_t> info, std::span<const std::uin
   return ReadLayout(MetafileBytes(info), layout) && BitsSuffice(layout, bits.size());
 }
 
-MetafileDib::MetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits) {
+MetafileDib::MetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits)
+    : MetafileDib(info, bits, 0, std::numeric_limits<std::uint32_t>::max()) {}
+
+MetafileDib::MetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits, std::uint32_t firstRow,
+                         std::uint32_t rows) {
   DibLayout layout;
-  if (!ReadLayout(MetafileBytes(info), layout) || !BitsSuffice(layout, bits.size())) return;
+  if (!ReadLayout(MetafileBytes(info), layout)) return;
+  ToBand(layout, firstRow, rows);
+  if (layout.height == 0 || !BitsSuffice(layout, bits.size())) return;
   info_ = info, bits_ = bits;
   width_ = layout.width, height_ = layout.height;
   runLength_ = layout.compression == kRle8 || layout.compression == kRle4;
+  firstRow_ = runLength_ ? 0 : firstRow;
 }
 
-MetafileDib MetafileDib::Packed(std::span<const std::uint8_t> packed) {
+MetafileDib MetafileDib::Band(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
+                              std::uint32_t firstRow, std::uint32_t rows) {
+  return MetafileDib(info, bits, firstRow, rows);
+}
+
+SignedRect MetafileDib::RecordSource(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) const {
+  SignedRect rect = SignedRect::From(x, y - firstRow_, width, height);
+  rect.top = height_ - rect.top - rect.height;
+  return rect;
+}
+
+MetafileDib MetafileDib::Packed(std::span<const std::uint8_t> packed, std::uint32_t firstRow, std::uint32_t rows) {
   const std::size_t infoSize = PackedDibInfoSize(packed);
   if (infoSize == 0) return {};
-  return MetafileDib(packed.first(infoSize), packed.subspan(infoSize));
+  return MetafileDib(packed.first(infoSize), packed.subspan(infoSize), firstRow, rows);
 }
 
 QImage MetafileDib::Decode() const {
   if (IsNull()) return {};
-  return DecodeDib(info_, bits_, EveryIndex(width_), EveryIndex(height_));
+  return DecodeDib(info_, bits_, height_, skipped_, EveryIndex(width_), EveryIndex(height_));
 }
 
 QImage MetafileDib::Decode(std::span<const std::int32_t> columns, std::span<const std::int32_t> rows) const {
   if (IsNull() || columns.empty() || rows.empty()) return {};
-  return DecodeDib(info_, bits_, ListedIndexes(columns), ListedIndexes(rows));
+  return DecodeDib(info_, bits_, height_, skipped_, ListedIndexes(columns), ListedIndexes(rows));
 }
 
 }  // namespace wl::gdi
@@ -279,7 +327,7 @@ std::size_t PackedDibInfoSize(std::span<const std::uint8_t> packed) {
   DibLayout layout;
   if (!ReadLayout(bytes, layout)) return 0;
   const std::uint32_t headerSize = bytes.U32(0);
-  if (headerSize == 12) return 12 + layout.colours.size() * 3;
+  if (headerSize == 12) return 12 + std::size_t{layout.paletteSize} * 3;
   std::size_t size = headerSize + (layout.compression == kBitFields && headerSize == 40 ? 12 : 0);
   if (layout.bitCount <= 8) {
     const std::uint32_t used = bytes.U32(32);
@@ -293,12 +341,16 @@ std::size_t PackedDibInfoSize(std::span<const std::uint8_t> packed) {
 
 namespace wl::gdi {
 
-bool IsDamagedDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits) {
+bool IsDamagedDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits, std::uint32_t firstRow,
+                  std::uint32_t rows) {
   const MetafileBytes bytes(info);
   const std::uint32_t headerSize = bytes.U32(0);
   if (headerSize != 12 && !(headerSize >= 40 && bytes.Has(0, headerSize))) return false;
   DibLayout layout;
-  if (ReadLayout(bytes, layout)) return !BitsSuffice(layout, bits.size());
+  if (ReadLayout(bytes, layout)) {
+    ToBand(layout, firstRow, rows);
+    return layout.height > 0 && !BitsSuffice(layout, bits.size());
+  }
   const std::int64_t width = headerSize == 12 ? bytes.U16(4) : bytes.S32(4);
   const std::int64_t height = headerSize == 12 ? bytes.U16(6) : std::abs(std::int64_t{bytes.S32(8)});
   return width < 1 || height < 1 || width * height > kMaxMetafileBitmapPixels;

@@ -16,14 +16,16 @@ MetafileDibSampler::MetafileDibSampler(const MetafileDib& bitmap, std::vector<st
     : bitmap_(bitmap),
       columns_(std::move(columns)),
       rows_(std::move(rows)),
-      bandRows_(static_cast<std::int32_t>(
-          std::clamp<std::int64_t>(kBandPixels / static_cast<std::int64_t>(columns_.size()), 1,
-                                   static_cast<std::int64_t>(rows_.size())))) {}
+      bandRows_(BandRows(static_cast<std::int64_t>(columns_.size()), static_cast<std::int64_t>(rows_.size()))) {}
 
-std::int64_t MetafileDibSampler::Work() const {
-  const auto pixels = static_cast<std::int64_t>(columns_.size()) * static_cast<std::int64_t>(rows_.size());
-  const std::int64_t bands = (static_cast<std::int64_t>(rows_.size()) + bandRows_ - 1) / bandRows_;
-  return kDecodedPixelWork * pixels + bands * static_cast<std::int64_t>(bitmap_.WalkedBytes());
+std::int32_t MetafileDibSampler::BandRows(std::int64_t columns, std::int64_t rows) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(kBandPixels / columns, 1, rows));
+}
+
+std::int64_t MetafileDibSampler::Work(const MetafileDib& bitmap, std::int64_t columns, std::int64_t rows) {
+  const std::int64_t bandRows = BandRows(columns, rows);
+  const std::int64_t bands = (rows + bandRows - 1) / bandRows;
+  return kDecodedPixelWork * columns * rows + bands * static_cast<std::int64_t>(bitmap.WalkedBytes());
 }
 
 const QRgb* MetafileDibSampler::Row(std::int32_t place) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <variant>
 
 #include "platform/picture/metafile_bytes.h"
@@ -31,6 +32,7 @@ enum Function : std::uint16_t {
   kSetBkMode = 0x0102,
   kSetRop2 = 0x0104,
   kSetPolyFillMode = 0x0106,
+  kSetStretchBltMode = 0x0107,
   kRestoreDc = 0x0127,
   kSelectClipRegion = 0x012C,
   kSelectObject = 0x012D,
@@ -90,8 +92,10 @@ class Player {
   void Text(std::uint16_t function, const MetafileBytes& p);
   void Bitmaps(std::uint16_t function, const MetafileBytes& p);
   void Objects(std::uint16_t function, const MetafileBytes& p);
-  // A packed bitmap, its decoding paid from the budget by its pixels.
-  MetafileDib Bitmap(std::span<const std::uint8_t> packed);
+  // A packed bitmap (or its band firstRow, rows), its decoding paid from
+  // the budget by its pixels.
+  MetafileDib Bitmap(std::span<const std::uint8_t> packed, std::uint32_t firstRow = 0,
+                     std::uint32_t rows = std::numeric_limits<std::uint32_t>::max());
   // A pattern brush of a packed bitmap, its decoding paid from the budget;
   // without its pattern, as when the bitmap cannot be read, if the table
   // cannot hold its pixels.
@@ -130,6 +134,7 @@ void Player::Play(const WindowsMetafile::Record& record) {
     case kSetBkColor: s.backColour = p.U32(0) & 0xFFFFFF; break;
     case kSetBkMode: s.opaqueBack = p.U16(0) == 2; break;
     case kSetRop2: s.rop2 = p.U16(0); break;
+    case kSetStretchBltMode: SetStretchMode(s, p.U16(0)); break;
     case kSetPolyFillMode: s.winding = p.U16(0) == 2; break;
     case kSetTextColor: s.textColour = p.U32(0) & 0xFFFFFF; break;
     case kSetTextAlign: s.textAlign = p.U16(0); break;
@@ -238,39 +243,50 @@ void Player::Text(std::uint16_t function, const MetafileBytes& p) {
 void Player::Bitmaps(std::uint16_t function, const MetafileBytes& p) {
   const auto size = static_cast<std::size_t>(function >> 8) * 2;  // parameter bytes without a bitmap
   const bool withBitmap = p.Size() > size;
-  const auto blit = [&](std::uint32_t rop, QRectF source, QRectF dest, std::size_t dibOffset, bool fromBottom) {
+  // source is (x, y, width, height), its rows counted from the bottom row
+  // when fromBottom. A run-length bitmap leaves the pixels its codes skip
+  // when SETDIBTODEV copies it, or STRETCHDIB whole at its size; otherwise
+  // it is decoded first, the skipped pixels taking entry 0.
+  // SETDIBTODEV carries the band of scans from a first scan.
+  const auto blit = [&](std::uint32_t rop, std::array<std::int16_t, 4> source, QRectF dest, std::size_t dibOffset,
+                        bool fromBottom) {
     MetafileDib image;
-    if (withBitmap) image = Bitmap(p.Sub(dibOffset, p.Size() - std::min(p.Size(), dibOffset)));
-    if (fromBottom && !image.IsNull()) source.moveTop(image.Height() - source.top() - source.height());
-    canvas_.Blit(image, source, dest, rop);
+    const auto packed = p.Sub(dibOffset, p.Size() - std::min(p.Size(), dibOffset));
+    if (withBitmap) image = function == kSetDibToDev ? Bitmap(packed, p.U16(4), p.U16(2)) : Bitmap(packed);
+    const bool whole = source[0] == 0 && source[1] == 0 && source[2] == image.Width() && source[3] == image.Height() &&
+                       dest.width() == source[2] && dest.height() == source[3];
+    if (function == kSetDibToDev || (function == kStretchDib && whole)) image.SetSkipped(MetafileDib::Skipped::Transparent);
+    const SignedRect from = fromBottom ? image.RecordSource(source[0], source[1], source[2], source[3])
+                                       : SignedRect::From(source[0], source[1], source[2], source[3]);
+    canvas_.Blit(image, from, dest, rop);
   };
   switch (function) {
     case kPatBlt:
-      canvas_.Blit({}, {}, QRectF(At(p, 10, 8), QSizeF(p.S16(6), p.S16(4))), p.U32(0));
+      canvas_.Blit({}, SignedRect{}, QRectF(At(p, 10, 8), QSizeF(p.S16(6), p.S16(4))), p.U32(0));
       break;
     case kDibBitBlt:
       if (withBitmap) {
-        const QSizeF extent(p.S16(10), p.S16(8));
-        blit(p.U32(0), QRectF(At(p, 6, 4), extent), QRectF(At(p, 14, 12), extent), 16, false);
+        blit(p.U32(0), {p.S16(6), p.S16(4), p.S16(10), p.S16(8)}, QRectF(At(p, 14, 12), QSizeF(p.S16(10), p.S16(8))), 16,
+             false);
       } else {
-        canvas_.Blit({}, {}, QRectF(At(p, 16, 14), QSizeF(p.S16(12), p.S16(10))), p.U32(0));
+        canvas_.Blit({}, SignedRect{}, QRectF(At(p, 16, 14), QSizeF(p.S16(12), p.S16(10))), p.U32(0));
       }
       break;
     case kDibStretchBlt:
       if (withBitmap) {
-        blit(p.U32(0), QRectF(At(p, 10, 8), QSizeF(p.S16(6), p.S16(4))),
-             QRectF(At(p, 18, 16), QSizeF(p.S16(14), p.S16(12))), 20, false);
+        blit(p.U32(0), {p.S16(10), p.S16(8), p.S16(6), p.S16(4)}, QRectF(At(p, 18, 16), QSizeF(p.S16(14), p.S16(12))), 20,
+             false);
       } else {
-        canvas_.Blit({}, {}, QRectF(At(p, 20, 18), QSizeF(p.S16(16), p.S16(14))), p.U32(0));
+        canvas_.Blit({}, SignedRect{}, QRectF(At(p, 20, 18), QSizeF(p.S16(16), p.S16(14))), p.U32(0));
       }
       break;
     case kStretchDib:
-      blit(p.U32(0), QRectF(At(p, 12, 10), QSizeF(p.S16(8), p.S16(6))),
-           QRectF(At(p, 20, 18), QSizeF(p.S16(16), p.S16(14))), 22, true);
+      blit(p.U32(0), {p.S16(12), p.S16(10), p.S16(8), p.S16(6)}, QRectF(At(p, 20, 18), QSizeF(p.S16(16), p.S16(14))), 22,
+           true);
       break;
     case kSetDibToDev: {
-      const QSizeF extent(p.S16(12), p.S16(10));
-      blit(0x00CC0020, QRectF(At(p, 8, 6), extent), QRectF(At(p, 16, 14), extent), 18, true);
+      blit(0x00CC0020, {p.S16(8), p.S16(6), p.S16(12), p.S16(10)}, QRectF(At(p, 16, 14), QSizeF(p.S16(12), p.S16(10))),
+           18, true);
       break;
     }
     default: break;
@@ -304,8 +320,8 @@ void Player::Objects(std::uint16_t function, const MetafileBytes& p) {
   }
 }
 
-MetafileDib Player::Bitmap(std::span<const std::uint8_t> packed) {
-  const MetafileDib bitmap = MetafileDib::Packed(packed);
+MetafileDib Player::Bitmap(std::span<const std::uint8_t> packed, std::uint32_t firstRow, std::uint32_t rows) {
+  const MetafileDib bitmap = MetafileDib::Packed(packed, firstRow, rows);
   if (!canvas_.Afford(bitmap.Pixels())) return {};
   return bitmap;
 }

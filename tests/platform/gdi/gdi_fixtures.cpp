@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "fixture_block.h"
 #include "platform/gdi/gdi.h"
+#include "platform/picture/picture.h"
 
 #ifndef WL_GDI_FIXTURE_DIR
 #error "WL_GDI_FIXTURE_DIR must name the default fixture directory"
@@ -75,6 +78,8 @@ std::int32_t I32(const FixtureBlock& block, const std::string& key) { return sta
 
 class Runner {
  public:
+  // Where a case's files are: files/ beside its case file.
+  std::filesystem::path directory;
   // Input blocks named by role=source / role=destination, per file.
   std::map<std::string, const FixtureBlock*> inputs;
 
@@ -83,6 +88,7 @@ class Runner {
         {"roundrgn", &Runner::RoundRgn},     {"roundrect", &Runner::RoundRectCase}, {"gradient", &Runner::Gradient},
         {"line", &Runner::Line},             {"setpixel", &Runner::SetPixelCase},   {"alphablend", &Runner::Blend},
         {"stretchblt", &Runner::Stretch},    {"setdibits", &Runner::SetDIBits},     {"getdibits", &Runner::GetDIBits},
+        {"metafile", &Runner::MetafileCase},
     };
     auto it = kFamilies.find(c.family);
     if (it == kFamilies.end()) throw std::runtime_error("unknown family " + c.family);
@@ -196,6 +202,24 @@ class Runner {
     const bool ok = AlphaBlend(s.dc.get(), I32(c, "xdst"), I32(c, "ydst"), I32(c, "wdst"), I32(c, "hdst"),
                                source.dc.get(), I32(c, "xsrc"), I32(c, "ysrc"), I32(c, "wsrc"), I32(c, "hsrc"), blend);
     return Outcome{ok ? 1 : 0, s.Read(), {}};
+  }
+
+  // A metafile played through the picture object at the case's size, as
+  // the image library decodes it; only the colours are compared.
+  Outcome MetafileCase(const FixtureBlock& c) {
+    const std::filesystem::path path = directory / "files" / c.Text("file");
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) throw std::runtime_error("cannot read " + path.string());
+    const auto picture = ole::LoadPictureFromBytes(bytes);
+    if (picture == nullptr) throw std::runtime_error("no picture in " + path.string());
+    Surface s(c.Int("w"), c.Int("h"), false);
+    picture->Render(s.dc.get(), 0, 0, I32(c, "w"), I32(c, "h"), 0, picture->Height(), picture->Width(),
+                    -picture->Height(), nullptr);
+    Outcome outcome{std::nullopt, s.Read(), {}};
+    for (auto& row : outcome.pixels)
+      for (std::uint32_t& word : row) word &= 0xFFFFFFu;
+    return outcome;
   }
 
   Outcome Stretch(const FixtureBlock& c) {
@@ -350,6 +374,7 @@ int CheckDirectory(const std::filesystem::path& dir) {
   int total = 0;
   for (const auto& file : files) {
     Runner runner;
+    runner.directory = file.parent_path();
     int fileCases = 0;
     int fileFailed = 0;
     std::vector<FixtureBlock> blocks;

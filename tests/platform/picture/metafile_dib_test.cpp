@@ -139,7 +139,7 @@ TEST(MetafileDibSampler, BandsHoldThePixelsOfTheFullDecoding) {
   for (std::int32_t i = 0; i < kWide; ++i) columns[static_cast<std::size_t>(i)] = i;
   for (std::int32_t i = 0; i < kTall; ++i) rows[static_cast<std::size_t>(i)] = i;
   MetafileDibSampler sampler(dib, columns, rows);
-  EXPECT_GT(sampler.Work(), kDecodedPixelWork * kWide * kTall);  // the bits are walked more than once
+  EXPECT_GT(MetafileDibSampler::Work(dib, kWide, kTall), kDecodedPixelWork * kWide * kTall);  // the bits are walked more than once
   for (const std::int32_t row : {0, 700, 3, kTall - 1, 511, 512}) {
     const QRgb* pixels = sampler.Row(row);
     ASSERT_NE(pixels, nullptr);
