@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,17 +36,20 @@ std::vector<char*> CStrings(const std::vector<std::string>& texts) {
 }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int outFd) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
-  posix_spawn_file_actions_adddup2(&actions, devNull, 0);
-  posix_spawn_file_actions_adddup2(&actions, outFd >= 0 ? outFd : devNull, 1);
-  posix_spawn_file_actions_adddup2(&actions, devNull, 2);
+  // fork rather than posix_spawn: a child that shares this process's memory
+  // until exec (as posix_spawn's does) reports this process's peak memory as
+  // the floor of its own.
   std::vector<char*> args = CStrings(argv);
   std::vector<char*> envp = CStrings(env);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(devNull, 0);
+    dup2(outFd >= 0 ? outFd : devNull, 1);
+    dup2(devNull, 2);
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+  }
   close(devNull);
   return pid;
 }

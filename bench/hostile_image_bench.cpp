@@ -13,6 +13,7 @@
 //   hostile_image_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -280,6 +281,9 @@ int main(int argc, char** argv) {
           ->Iterations(1);
     }
   }
+  // A child's peak from wait4 counts what this process held when it forked,
+  // so the memory of the generated files goes back to the system first.
+  malloc_trim(0);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
