@@ -252,21 +252,18 @@ Seeds InflateSeeds(bool) {
   return seeds;
 }
 
-Seeds AllImageSeeds(bool small) {
+// The picture-stream target starts reading at its first byte modulo 4:
+// one byte of 1 in front starts the file right after it. It plays a
+// metafile at the metafile's own size, so a large page takes seconds a run
+// under the sanitizers: its metafiles are the small ones only.
+Seeds StreamSeeds(bool small) {
   Seeds seeds;
   for (const auto& family : {PngSeeds, JpegSeeds, BmpSeeds, IcoSeeds, GifSeeds}) {
     for (Seed& seed : family(small)) seeds.push_back(std::move(seed));
   }
   for (const bool windows : {false, true}) {
-    for (Seed& seed : MetafileSeeds(windows, small)) seeds.push_back(std::move(seed));
+    for (Seed& seed : MetafileSeeds(windows, true)) seeds.push_back(std::move(seed));
   }
-  return seeds;
-}
-
-// The picture-stream target starts reading at its first byte modulo 4:
-// one byte of 1 in front starts the file right after it.
-Seeds StreamSeeds(bool small) {
-  Seeds seeds = AllImageSeeds(small);
   for (Seed& seed : seeds) seed.bytes.insert(seed.bytes.begin(), 1);
   return seeds;
 }

@@ -116,7 +116,7 @@ fuzz_target() {
     [ -n "$cov0" ] || { cov0=$c0; ft0=$f0; }
     ((c > cov)) && cov=$c
     ((f > ft)) && ft=$f
-    [ -n "$counters" ] || counters=$(grep -m1 -o '([0-9]* inline 8-bit counters)' "$log" | tr -dc 0-9)
+    [ -n "$counters" ] || counters=$(sed -n 's/.*(\([0-9]*\) inline 8-bit counters).*/\1/p' "$log" | head -1)
     local error
     error=$(grep -m1 -E '^==[0-9]+==ERROR|^SUMMARY: |ALARM: working on the last Unit|out-of-memory|runtime error:' "$log" || true)
     [ -n "$error" ] && errors+=("segment $segment: ${error:0:200}")
