@@ -12,8 +12,8 @@
 #   --build FOLDER    the instrumented build tree (default build-fuzz/)
 #   --build-jobs N    compile jobs (default 3)
 #   --max-len N       largest input in bytes (default 262144)
-#   --timeout S       an input running longer is a finding (default 25: the
-#                     sanitizers make a run several times slower than a release build)
+#   --timeout S       an input running longer is a finding (default 25: under
+#                     the sanitizers an input takes up to 20 times its release time)
 #   --rss-limit MB    resident memory beyond which a run is a finding (default 2560)
 #   --malloc-limit MB a single allocation beyond this is a finding (default 1024)
 # Each target gets FOLDER/TARGET/: corpus/ (kept between runs and grown),
@@ -76,9 +76,13 @@ echo "fuzz.sh: building ${targets[*]} in $build"
 cmake --build "$build" -j "$build_jobs" --target write_fuzz_seeds "${targets[@]}" >"$build/fuzz-build.log" 2>&1 ||
   { tail -30 "$build/fuzz-build.log" >&2; exit 1; }
 
+# The seeds are written aside and then swapped in, so that the folder never
+# holds a half-written set.
 mkdir -p "$out"
+rm -rf "$out/seeds.new.$$"
+"$build/fuzz/write_fuzz_seeds" "$out/seeds.new.$$"
 rm -rf "$out/seeds"
-"$build/fuzz/write_fuzz_seeds" "$out/seeds"
+mv "$out/seeds.new.$$" "$out/seeds"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
@@ -119,15 +123,18 @@ fuzz_target() {
     [ -n "$counters" ] || counters=$(sed -n 's/.*(\([0-9]*\) inline 8-bit counters).*/\1/p' "$log" | head -1)
     local error
     error=$(grep -m1 -E '^==[0-9]+==ERROR|^SUMMARY: |ALARM: working on the last Unit|out-of-memory|runtime error:' "$log" || true)
-    [ -n "$error" ] && errors+=("segment $segment: ${error:0:200}")
+    [ -n "$error" ] && errors+=("${error:0:200}")
     grep -q '^Done [0-9]* runs' "$log" && break
+    # A finding among the seeds would come back at every start.
+    grep -q 'INITED' "$log" || { errors+=("(while loading the seeds and corpus: not started again)"); break; }
   done
   local found
   found=$(comm -13 <(echo "$before_findings") <(ls "$dir/findings"))
   {
     printf '%-26s %12d %13s %13s  %6d  %d\n' "$target" "$execs" "$cov0->$cov" "$ft0->$ft" "$counters" \
       "$(grep -c . <<<"$found" || true)"
-    for e in "${errors[@]}"; do printf '    %s\n' "$e"; done
+    ((${#errors[@]} == 0)) || printf '%s\n' "${errors[@]}" | sort | uniq -c | sed 's/^ */    /'
+    ((segment == 1)) || printf '    %d starts\n' "$segment"
     for f in $found; do printf '    finding: %s\n' "$dir/findings/$f"; done
   } >"$dir/result-$stamp.txt"
 }
