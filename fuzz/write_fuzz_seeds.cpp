@@ -5,6 +5,7 @@
 //   write_fuzz_seeds [--small] FOLDER      (FOLDER/fuzz_png_parser/..., ...)
 // --small keeps to files that play quickly under the sanitizers, for the
 // bounded runs of CTest.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "support/blit_bombs.h"
 #include "support/clip_bombs.h"
+#include "support/clip_stack_bombs.h"
+#include "support/geometry_bombs.h"
 #include "support/gif_builder.h"
 #include "support/ico_builder.h"
 #include "support/jpeg_bombs.h"
@@ -108,9 +112,57 @@ Seeds ObjectBombSeeds(bool windows, bool small) {
   return seeds;
 }
 
+Seeds GeometryBombSeeds(bool windows, bool small) {
+  std::vector<GeometryBombShape> shapes = ReportedGeometryBombs();
+  if (small) {
+    // The reported shapes with few points: the same records, far geometry and pens.
+    for (GeometryBombShape& s : shapes) {
+      s.pixels = std::min<std::uint32_t>(s.pixels, 64);
+      s.count = std::min<std::uint32_t>(s.count, 301);
+      s.records = std::min<std::uint32_t>(s.records, 3);
+    }
+  }
+  Seeds seeds;
+  for (const GeometryBombShape& s : shapes) {
+    if (IsWindowsMetafile(s.kind) != windows) continue;
+    AddWithHalf(seeds, Numbered(GeometryBombName(s.kind), s.pixels, s.count) + "-pen-" + std::to_string(s.penStyle),
+                GeometryBombFile(s));
+  }
+  return seeds;
+}
+
+Seeds ClipStackBombSeeds(bool windows, bool small) {
+  std::vector<ClipStackShape> shapes = ReportedClipStackBombs();
+  if (small) {
+    for (ClipStackShape& s : shapes) {
+      s.pixels = std::min<std::uint32_t>(s.pixels, 64);
+      s.columns = std::min<std::uint32_t>(s.columns, 8);
+      s.rows = std::min<std::uint32_t>(s.rows, 8);
+      s.rounds = std::min<std::uint32_t>(s.rounds, 12);
+    }
+  }
+  Seeds seeds;
+  for (const ClipStackShape& s : shapes) {
+    if (IsWindowsMetafile(s.kind) != windows) continue;
+    AddWithHalf(seeds, Numbered(ClipStackBombName(s.kind), s.pixels, s.rounds), ClipStackBombFile(s));
+  }
+  return seeds;
+}
+
+Seeds BlitBombSeeds(bool windows, bool small) {
+  Seeds seeds;
+  if (windows) return seeds;
+  for (const BlitBomb kind : {BlitBomb::EmfSourceOutside, BlitBomb::EmfStretchRle8Sampled}) {
+    AddWithHalf(seeds, Numbered(BlitBombName(kind), 64, 3), BlitBombFile(kind, 64, 16, 3));
+    if (!small) AddWithHalf(seeds, Numbered(BlitBombName(kind), 1024, 40), BlitBombFile(kind, 1024, 512, 40));
+  }
+  return seeds;
+}
+
 Seeds MetafileSeeds(bool windows, bool small) {
   Seeds seeds;
-  for (const auto& family : {PictureBombSeeds, ClipBombSeeds, ObjectBombSeeds}) {
+  for (const auto& family :
+       {PictureBombSeeds, ClipBombSeeds, ObjectBombSeeds, GeometryBombSeeds, ClipStackBombSeeds, BlitBombSeeds}) {
     for (Seed& seed : family(windows, small)) seeds.push_back(std::move(seed));
   }
   return seeds;

@@ -78,9 +78,10 @@ fi
 if ((sanitize)); then
   dir=build-sanitize
   # Built with clang, so the fuzz targets are real libFuzzer programs that
-  # CTest runs for a bounded number of inputs under the sanitizers.
+  # CTest runs for a bounded number of inputs under the sanitizers, guided by
+  # coverage counters in the libraries too.
   flags=(-DCMAKE_BUILD_TYPE=Debug -DWIRELARK_SANITIZE=ON -DWIRELARK_BENCH=OFF -DWIRELARK_FUZZ=ON
-         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+         -DWIRELARK_FUZZ_COVERAGE=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 else
   dir=build
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
