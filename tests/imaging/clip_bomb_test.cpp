@@ -3,6 +3,7 @@
 // playback and keeps what was drawn, the others play in full, and small files
 // of the same build paint exactly the pixels of their clip. The same for
 // clips kept across saved states and region fills with a pattern brush.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -71,6 +72,14 @@ TEST_P(ClipBombTest, PlaysInFullOrStopsAtTheBudget) {
 
 // Loads in full with the mark shown, stopped before it, or refused.
 constexpr bool kLoads = true, kMarked = true;
+
+// A test name from a generator's name and how the file ends.
+std::string CaseName(std::string name, Ending ending = Ending::Whole) {
+  if (ending == Ending::LastByteMissing) name += "_less_one_byte";
+  if (ending == Ending::SecondHalfMissing) name += "_half";
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
 ClipBombCase Complete(ClipBomb kind, std::uint32_t pixels, std::uint32_t count, std::uint32_t fills,
                       Ending ending = Ending::Whole) {
   return ClipBombCase{{kind, pixels, count, fills}, ending, kLoads, kMarked};
@@ -108,14 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused(ClipBomb::WmfExcludedColumns, 2048, 680, 10, Ending::SecondHalfMissing)),
     [](const ::testing::TestParamInfo<ClipBombCase>& info) {
       const ClipBombShape& s = info.param.shape;
-      std::string name = std::string(test::ClipBombName(s.kind)) + "_" + std::to_string(s.count) + "_fills_" +
-                         std::to_string(s.fills);
-      if (info.param.ending == Ending::LastByteMissing) name += "_less_one_byte";
-      if (info.param.ending == Ending::SecondHalfMissing) name += "_half";
-      for (char& ch : name) {
-        if (ch == '-') ch = '_';
-      }
-      return name;
+      return CaseName(std::string(test::ClipBombName(s.kind)) + "_" + std::to_string(s.count) + "_fills_" +
+                          std::to_string(s.fills),
+                      info.param.ending);
     });
 
 // Small files of each kind: every pixel below the mark is the brush's where
@@ -188,11 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         SmallCase{{ClipBomb::WmfExcludedColumns, kSmall, 20},
                   [](std::uint32_t x, std::uint32_t) { return !(x % 3 == 1 && x / 3 < 20); }}),
     [](const ::testing::TestParamInfo<SmallCase>& info) {
-      std::string name(test::ClipBombName(info.param.shape.kind));
-      for (char& ch : name) {
-        if (ch == '-') ch = '_';
-      }
-      return name;
+      return CaseName(std::string(test::ClipBombName(info.param.shape.kind)));
     });
 
 // Clips kept across saved states, and pattern region fills.
@@ -254,14 +254,9 @@ INSTANTIATE_TEST_SUITE_P(
         StackCase(ClipStackBomb::WmfSavedExclude, 1080, 360, 6000, Ending::SecondHalfMissing, kLoads, !kMarked)),
     [](const ::testing::TestParamInfo<ClipStackCase>& info) {
       const ClipStackShape& s = info.param.shape;
-      std::string name = std::string(test::ClipStackBombName(s.kind)) + "_" + std::to_string(s.pixels) + "_x" +
-                         std::to_string(s.rounds);
-      if (info.param.ending == Ending::LastByteMissing) name += "_less_one_byte";
-      if (info.param.ending == Ending::SecondHalfMissing) name += "_half";
-      for (char& ch : name) {
-        if (ch == '-') ch = '_';
-      }
-      return name;
+      return CaseName(std::string(test::ClipStackBombName(s.kind)) + "_" + std::to_string(s.pixels) + "_x" +
+                          std::to_string(s.rounds),
+                      info.param.ending);
     });
 
 // Small files of each kind, every pixel below the mark checked: the rounds
@@ -344,12 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RestoredClip(ClipStackBomb::WmfSavedExclude, InExcludedGrid),
                       RestoredClip(ClipStackBomb::WmfSavedIntersect, InExcludedGrid)),
     [](const ::testing::TestParamInfo<SmallStackCase>& info) {
-      std::string name = std::string(test::ClipStackBombName(info.param.shape.kind)) +
-                         (info.param.shape.fills > 0 ? "_then_page" : "_rounds");
-      for (char& ch : name) {
-        if (ch == '-') ch = '_';
-      }
-      return name;
+      return CaseName(std::string(test::ClipStackBombName(info.param.shape.kind)) +
+                      (info.param.shape.fills > 0 ? "_then_page" : "_rounds"));
     });
 
 // FILLRGN and PAINTRGN of the page with the 8 x 8 pattern brush: its colour

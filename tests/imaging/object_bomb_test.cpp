@@ -259,6 +259,20 @@ TEST(ObjectTableBound, CountsDecodedBytes) {
   }
 }
 
+// WMF records: CREATEBRUSHINDIRECT of a solid colour, DELETEOBJECT of a
+// slot, and a band of the page filled with the brush of each of slots 1 to 3.
+void Brush(std::vector<std::uint8_t>& out, std::uint32_t colour) {
+  test::WmfRecord(out, 0x02FC, {0, static_cast<std::uint16_t>(colour & 0xFFFF), static_cast<std::uint16_t>(colour >> 16), 0});
+}
+void Erase(std::vector<std::uint8_t>& out, std::uint16_t slot) { test::WmfRecord(out, 0x01F0, {slot}); }
+void FillWithSlots(std::vector<std::uint8_t>& out) {
+  for (std::uint16_t slot = 1; slot <= 3; ++slot) {
+    test::WmfRecord(out, 0x012D, {slot});
+    test::WmfRecord(out, 0x041B, {static_cast<std::uint16_t>(kPage), static_cast<std::uint16_t>(slot * 24 + 24), 0,
+                                  static_cast<std::uint16_t>(slot * 24)});
+  }
+}
+
 // Brushes of four colours made, deleted and made again in a table of four
 // slots (slot 0 holds the null pen), then each slot selected to fill a
 // stripe of its own: every new object took the lowest free slot, and one
@@ -266,21 +280,13 @@ TEST(ObjectTableBound, CountsDecodedBytes) {
 TEST(WmfObjectTable, NewObjectsTakeTheLowestFreeSlot) {
   constexpr std::uint32_t kRed = 0x000000FF, kGreen = 0x0000FF00, kBlue = 0x00FF0000, kYellow = 0x0000FFFF;
   constexpr std::uint32_t kCyan = 0x00FFFF00, kMagenta = 0x00FF00FF, kGrey = 0x00808080;
-  const auto brush = [](std::vector<std::uint8_t>& out, std::uint32_t colour) {
-    test::WmfRecord(out, 0x02FC, {0, static_cast<std::uint16_t>(colour & 0xFFFF), static_cast<std::uint16_t>(colour >> 16), 0});
-  };
-  const auto erase = [](std::vector<std::uint8_t>& out, std::uint16_t slot) { test::WmfRecord(out, 0x01F0, {slot}); };
   const std::vector<std::uint8_t> bytes = test::bombs::Wmf(kPage, 4, [&](std::vector<std::uint8_t>& out) {
-    brush(out, kRed), brush(out, kGreen), brush(out, kBlue);  // slots 1, 2, 3
-    brush(out, kGrey);                                        // no slot left: dropped
-    erase(out, 2), brush(out, kYellow);                       // slot 2
-    erase(out, 3), erase(out, 1);
-    brush(out, kCyan), brush(out, kMagenta);  // slots 1 and 3
-    for (std::uint16_t slot = 1; slot <= 3; ++slot) {
-      test::WmfRecord(out, 0x012D, {slot});
-      test::WmfRecord(out, 0x041B, {static_cast<std::uint16_t>(kPage), static_cast<std::uint16_t>(slot * 24 + 24), 0,
-                                    static_cast<std::uint16_t>(slot * 24)});
-    }
+    Brush(out, kRed), Brush(out, kGreen), Brush(out, kBlue);  // slots 1, 2, 3
+    Brush(out, kGrey);                                        // no slot left: dropped
+    Erase(out, 2), Brush(out, kYellow);                       // slot 2
+    Erase(out, 3), Erase(out, 1);
+    Brush(out, kCyan), Brush(out, kMagenta);  // slots 1 and 3
+    FillWithSlots(out);
   });
   const test::LoadedImage image = Load(bytes);
   ASSERT_TRUE(image.result);
@@ -297,20 +303,12 @@ TEST(WmfObjectTable, NewObjectsTakeTheLowestFreeSlot) {
 TEST(WmfObjectTable, DeletesBeforeAddsLeaveTheLowestFreeSlotFirst) {
   constexpr std::uint32_t kRed = 0x000000FF, kGreen = 0x0000FF00, kBlue = 0x00FF0000;
   constexpr std::uint32_t kCyan = 0x00FFFF00, kMagenta = 0x00FF00FF;
-  const auto brush = [](std::vector<std::uint8_t>& out, std::uint32_t colour) {
-    test::WmfRecord(out, 0x02FC, {0, static_cast<std::uint16_t>(colour & 0xFFFF), static_cast<std::uint16_t>(colour >> 16), 0});
-  };
-  const auto erase = [](std::vector<std::uint8_t>& out, std::uint16_t slot) { test::WmfRecord(out, 0x01F0, {slot}); };
   const std::vector<std::uint8_t> bytes = test::bombs::Wmf(kPage, 4, [&](std::vector<std::uint8_t>& out) {
-    erase(out, 3), erase(out, 2);                             // nothing there yet
-    brush(out, kRed), brush(out, kGreen), brush(out, kBlue);  // slots 1, 2, 3
-    erase(out, 1), erase(out, 3);
-    brush(out, kCyan), brush(out, kMagenta);  // slots 1 and 3
-    for (std::uint16_t slot = 1; slot <= 3; ++slot) {
-      test::WmfRecord(out, 0x012D, {slot});
-      test::WmfRecord(out, 0x041B, {static_cast<std::uint16_t>(kPage), static_cast<std::uint16_t>(slot * 24 + 24), 0,
-                                    static_cast<std::uint16_t>(slot * 24)});
-    }
+    Erase(out, 3), Erase(out, 2);                             // nothing there yet
+    Brush(out, kRed), Brush(out, kGreen), Brush(out, kBlue);  // slots 1, 2, 3
+    Erase(out, 1), Erase(out, 3);
+    Brush(out, kCyan), Brush(out, kMagenta);  // slots 1 and 3
+    FillWithSlots(out);
   });
   const test::LoadedImage image = Load(bytes);
   ASSERT_TRUE(image.result);
