@@ -6,6 +6,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdiplus/module/gp_objects.h"
+#include "platform/gdiplus/module/indexed_samples.h"
 
 using namespace wl::gdiplus;
 
@@ -48,8 +49,33 @@ WL_GDIPLUS_EXPORT GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
   return Ok;
 }
 
+namespace {
+
 // Nearest-neighbour when the rectangles differ in size; pixels outside the
-// image or the bitmap are left alone.
+// image or the bitmap are left alone. pixelAt(sx, sy) gives the straight RGBA
+// of a source pixel.
+template <typename PixelAt>
+void ComposeImage(wl::gdi::Bitmap& target, std::int64_t srcWidth, std::int64_t srcHeight, std::int32_t dstx,
+                  std::int32_t dsty, std::int32_t dstwidth, std::int32_t dstheight, std::int32_t srcx,
+                  std::int32_t srcy, std::int32_t srcwidth, std::int32_t srcheight, PixelAt pixelAt) {
+  // Unscaled columns, the common case, without a division per pixel.
+  const bool sameWidth = srcwidth == dstwidth;
+  for (std::int64_t dy = 0; dy < dstheight; ++dy) {
+    const auto row = target.Row(static_cast<std::int32_t>(dsty + dy));
+    if (row.empty()) continue;
+    const std::int64_t sy = srcy + dy * srcheight / dstheight;
+    if (sy < 0 || sy >= srcHeight) continue;
+    for (std::int64_t dx = 0; dx < dstwidth; ++dx) {
+      const std::int64_t x = dstx + dx;
+      const std::int64_t sx = srcx + (sameWidth ? dx : dx * srcwidth / dstwidth);
+      if (x < 0 || x >= target.Width() || sx < 0 || sx >= srcWidth) continue;
+      Compose(row.data() + x * 4, pixelAt(sx, sy));
+    }
+  }
+}
+
+}  // namespace
+
 WL_GDIPLUS_EXPORT GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, std::int32_t dstx,
                                                   std::int32_t dsty, std::int32_t dstwidth, std::int32_t dstheight,
                                                   std::int32_t srcx, std::int32_t srcy, std::int32_t srcwidth,
@@ -60,19 +86,16 @@ WL_GDIPLUS_EXPORT GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage*
   wl::gdi::Bitmap* target = graphics->hdc->SelectedBitmap();
   if (target == nullptr || target->BitsPerPixel() != 32) return Ok;
   const DecodedImage& src = image->decoded;
-  // Unscaled columns, the common case, without a division per pixel.
-  const bool sameWidth = srcwidth == dstwidth;
-  for (std::int64_t dy = 0; dy < dstheight; ++dy) {
-    const auto row = target->Row(static_cast<std::int32_t>(dsty + dy));
-    if (row.empty()) continue;
-    const std::int64_t sy = srcy + dy * srcheight / dstheight;
-    if (sy < 0 || sy >= src.height) continue;
-    for (std::int64_t dx = 0; dx < dstwidth; ++dx) {
-      const std::int64_t x = dstx + dx;
-      const std::int64_t sx = srcx + (sameWidth ? dx : dx * srcwidth / dstwidth);
-      if (x < 0 || x >= target->Width() || sx < 0 || sx >= src.width) continue;
-      Compose(row.data() + x * 4, src.rgba.data() + (sy * src.width + sx) * 4);
-    }
+  const IndexedSamples& indexed = src.indexed;
+  if (indexed.depth != 0) {
+    ComposeImage(*target, src.width, src.height, dstx, dsty, dstwidth, dstheight, srcx, srcy, srcwidth, srcheight,
+                 [&](std::int64_t sx, std::int64_t sy) {
+                   const std::uint8_t* row = indexed.bytes.data() + static_cast<std::size_t>(sy) * indexed.stride;
+                   return indexed.colours[SampleAt(row, static_cast<std::size_t>(sx), indexed.depth)].data();
+                 });
+  } else {
+    ComposeImage(*target, src.width, src.height, dstx, dsty, dstwidth, dstheight, srcx, srcy, srcwidth, srcheight,
+                 [&](std::int64_t sx, std::int64_t sy) { return src.rgba.data() + (sy * src.width + sx) * 4; });
   }
   return Ok;
 }

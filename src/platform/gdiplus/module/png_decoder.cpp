@@ -83,6 +83,45 @@ void SkipChunksTheImageDoesNotUse(png_structp png) {
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
 }
 
+// Whether the image keeps its samples and a colour table rather than RGBA:
+// palette images, and grey ones of at most 8 bits whose transparent grey (if
+// any) is one of their levels. libpng's expansion gives each sample value one
+// colour, which the table holds.
+bool KeepsSamples(int colourType, int depth, bool transparency, const png_color_16* key) {
+  if (colourType == PNG_COLOR_TYPE_PALETTE) return true;
+  if (colourType != PNG_COLOR_TYPE_GRAY || depth > 8) return false;
+  return !transparency || (key != nullptr && key->gray < (1U << depth));
+}
+
+// The colours libpng's expansion gives each sample value: the palette entry
+// (black past the palette's end) with its tRNS alpha (opaque past tRNS's end),
+// or the grey level scaled to 8 bits, transparent where it is the tRNS grey.
+void FillColours(png_structp png, png_infop info, int colourType, int depth, IndexedSamples& indexed) {
+  const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  png_bytep alpha = nullptr;
+  int alphaCount = 0;
+  png_color_16p key = nullptr;
+  if (transparency) png_get_tRNS(png, info, &alpha, &alphaCount, &key);
+  const unsigned levels = 1U << depth;
+  if (colourType == PNG_COLOR_TYPE_PALETTE) {
+    png_colorp palette = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png, info, &palette, &count) == 0) count = 0;
+    for (unsigned i = 0; i < levels; ++i) {
+      auto& c = indexed.colours[i];
+      if (i < static_cast<unsigned>(count)) c = {palette[i].red, palette[i].green, palette[i].blue, 255};
+      else c = {0, 0, 0, 255};
+      if (alpha != nullptr && i < static_cast<unsigned>(alphaCount)) c[3] = alpha[i];
+    }
+    return;
+  }
+  for (unsigned i = 0; i < levels; ++i) {
+    const auto grey = static_cast<std::uint8_t>(i * 255 / (levels - 1));
+    const bool clear = key != nullptr && key->gray == i;
+    indexed.colours[i] = {grey, grey, grey, static_cast<std::uint8_t>(clear ? 0 : 255)};
+  }
+}
+
 // Separate from DecodePng so that no object with a destructor lives in the
 // frame that setjmp returns to twice.
 bool ReadInto(png_structp png, png_infop info, MemoryReader& reader, DecodedImage& image,
@@ -100,21 +139,34 @@ bool ReadInto(png_structp png, png_infop info, MemoryReader& reader, DecodedImag
   const int colourType = png_get_color_type(png, info);
   const int depth = png_get_bit_depth(png, info);
   const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !transparency) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_color_16p key = nullptr;
+  if (transparency) png_get_tRNS(png, info, nullptr, nullptr, &key);
+  const bool keepsSamples = KeepsSamples(colourType, depth, transparency, key);
+  if (!keepsSamples) {
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !transparency) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  }
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != std::size_t{width} * 4) return false;
+  const std::size_t rowBytes = keepsSamples ? (std::size_t{width} * static_cast<unsigned>(depth) + 7) / 8
+                                            : std::size_t{width} * 4;
+  if (png_get_rowbytes(png, info) != rowBytes) return false;
 
   image.width = static_cast<std::int32_t>(width);
   image.height = static_cast<std::int32_t>(height);
   image.format = FormatOf(colourType, depth, transparency);
-  image.rgba.resize(static_cast<std::size_t>(pixels) * 4);
-  mem::PreferLargePages(image.rgba);
+  PixelBytes& bytes = keepsSamples ? image.indexed.bytes : image.rgba;
+  bytes.resize(rowBytes * height);
+  mem::PreferLargePages(bytes);
+  if (keepsSamples) {
+    image.indexed.depth = static_cast<std::uint8_t>(depth);
+    image.indexed.stride = rowBytes;
+    FillColours(png, info, colourType, depth, image.indexed);
+  }
   rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = image.rgba.data() + std::size_t{y} * width * 4;
+  for (png_uint_32 y = 0; y < height; ++y) rows[y] = bytes.data() + std::size_t{y} * rowBytes;
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   return true;
