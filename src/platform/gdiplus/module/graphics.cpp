@@ -1,6 +1,7 @@
 // A graphics object over one of our device contexts, and drawing an image
 // onto it: source-over onto the 32-bit bitmap selected into the context,
 // the image's straight colours stored premultiplied.
+#include <algorithm>
 #include <memory>
 
 #include "platform/gdi/bitmap.h"
@@ -14,7 +15,7 @@ namespace {
 
 std::uint8_t Scale(std::uint32_t c, std::uint32_t a) { return static_cast<std::uint8_t>(c * a / 255); }
 
-void Compose(std::uint8_t* dst, const std::uint8_t* rgba) {
+[[gnu::always_inline]] inline void Compose(std::uint8_t* dst, const std::uint8_t* rgba) {
   const std::uint32_t a = rgba[3];
   if (a == 0) return;
   if (a == 255) {
@@ -52,24 +53,32 @@ WL_GDIPLUS_EXPORT GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
 namespace {
 
 // Nearest-neighbour when the rectangles differ in size; pixels outside the
-// image or the bitmap are left alone. pixelAt(sx, sy) gives the straight RGBA
-// of a source pixel.
-template <typename PixelAt>
-void ComposeImage(wl::gdi::Bitmap& target, std::int64_t srcWidth, std::int64_t srcHeight, std::int32_t dstx,
-                  std::int32_t dsty, std::int32_t dstwidth, std::int32_t dstheight, std::int32_t srcx,
-                  std::int32_t srcy, std::int32_t srcwidth, std::int32_t srcheight, PixelAt pixelAt) {
-  // Unscaled columns, the common case, without a division per pixel.
+// image or the bitmap are left alone. rowAt(sy) gives the function that gives
+// the straight RGBA of pixel sx of source row sy.
+template <typename RowAt>
+void ComposeImage(wl::gdi::Bitmap& target, std::int64_t srcWidth, std::int64_t srcHeight, std::int64_t dstx,
+                  std::int64_t dsty, std::int64_t dstwidth, std::int64_t dstheight, std::int64_t srcx,
+                  std::int64_t srcy, std::int64_t srcwidth, std::int64_t srcheight, RowAt rowAt) {
+  // Unscaled columns, the common case: the columns whose target and source
+  // both lie inside are one range, without a division or a test per pixel.
   const bool sameWidth = srcwidth == dstwidth;
+  const std::int64_t first = std::max({std::int64_t{0}, -dstx, -srcx});
+  const std::int64_t end = std::min({dstwidth, target.Width() - dstx, srcWidth - srcx});
   for (std::int64_t dy = 0; dy < dstheight; ++dy) {
     const auto row = target.Row(static_cast<std::int32_t>(dsty + dy));
     if (row.empty()) continue;
     const std::int64_t sy = srcy + dy * srcheight / dstheight;
     if (sy < 0 || sy >= srcHeight) continue;
+    const auto pixelAt = rowAt(sy);
+    if (sameWidth) {
+      for (std::int64_t dx = first; dx < end; ++dx) Compose(row.data() + (dstx + dx) * 4, pixelAt(srcx + dx));
+      continue;
+    }
     for (std::int64_t dx = 0; dx < dstwidth; ++dx) {
       const std::int64_t x = dstx + dx;
-      const std::int64_t sx = srcx + (sameWidth ? dx : dx * srcwidth / dstwidth);
+      const std::int64_t sx = srcx + dx * srcwidth / dstwidth;
       if (x < 0 || x >= target.Width() || sx < 0 || sx >= srcWidth) continue;
-      Compose(row.data() + x * 4, pixelAt(sx, sy));
+      Compose(row.data() + x * 4, pixelAt(sx));
     }
   }
 }
@@ -86,16 +95,30 @@ WL_GDIPLUS_EXPORT GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage*
   wl::gdi::Bitmap* target = graphics->hdc->SelectedBitmap();
   if (target == nullptr || target->BitsPerPixel() != 32) return Ok;
   const DecodedImage& src = image->decoded;
-  const IndexedSamples& indexed = src.indexed;
-  if (indexed.depth != 0) {
+  const auto draw = [&](auto rowAt) {
     ComposeImage(*target, src.width, src.height, dstx, dsty, dstwidth, dstheight, srcx, srcy, srcwidth, srcheight,
-                 [&](std::int64_t sx, std::int64_t sy) {
-                   const std::uint8_t* row = indexed.bytes.data() + static_cast<std::size_t>(sy) * indexed.stride;
-                   return indexed.colours[SampleAt(row, static_cast<std::size_t>(sx), indexed.depth)].data();
-                 });
-  } else {
-    ComposeImage(*target, src.width, src.height, dstx, dsty, dstwidth, dstheight, srcx, srcy, srcwidth, srcheight,
-                 [&](std::int64_t sx, std::int64_t sy) { return src.rgba.data() + (sy * src.width + sx) * 4; });
+                 rowAt);
+  };
+  // The sample depth a constant of each loop, so that its shifts are too.
+  const auto samples = [&]<std::uint8_t Depth>() {
+    draw([&](std::int64_t sy) {
+      const std::uint8_t* row = src.indexed.bytes.data() + static_cast<std::size_t>(sy) * src.indexed.stride;
+      return [row, &colours = src.indexed.colours](std::int64_t sx) {
+        return colours[SampleAt(row, static_cast<std::size_t>(sx), Depth)].data();
+      };
+    });
+  };
+  switch (src.indexed.depth) {
+    case 0:
+      draw([&](std::int64_t sy) {
+        const std::uint8_t* row = src.rgba.data() + sy * src.width * 4;
+        return [row](std::int64_t sx) { return row + sx * 4; };
+      });
+      break;
+    case 1: samples.template operator()<1>(); break;
+    case 2: samples.template operator()<2>(); break;
+    case 4: samples.template operator()<4>(); break;
+    default: samples.template operator()<8>(); break;
   }
   return Ok;
 }
