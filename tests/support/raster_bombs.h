@@ -153,13 +153,15 @@ class GifLzwWriter {
 
 // A GIF of width x height pixels of 2^depth RasterColour levels, depth 1 to
 // 8, from RasterSample at a quarter of the width: one image, global table, real LZW data, interlaced
-// rows when asked. About 1.6 MB for 65,535 x 1,024 at depth 4.
+// rows when asked, level transparent (none when negative). About 1.5 MB for
+// 65,535 x 1,024 at depth 4.
 inline std::vector<std::uint8_t> GifRaster(std::uint32_t width, std::uint32_t height, std::uint8_t depth,
-                                           bool interlaced = false) {
+                                           bool interlaced = false, int transparent = -1) {
   std::vector<std::uint32_t> colours;
   for (std::uint32_t i = 0; i < (1U << depth); ++i) colours.push_back(RasterColour(i));
   std::vector<std::uint8_t> out = GifHeader(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
                                             colours, depth - 1);
+  if (transparent >= 0) AppendGraphicControl(out, true, static_cast<std::uint8_t>(transparent));
   out.push_back(0x2C);
   AppendU16(out, 0);
   AppendU16(out, 0);
