@@ -28,10 +28,20 @@ inline std::uint32_t RasterColour(std::uint32_t i) {
   return ((i * 0x47U + 0x10U) & 0xFFU) << 16 | ((i * 0x8BU + 0x60U) & 0xFFU) << 8 | ((i * 0x2DU + 0xC0U) & 0xFFU);
 }
 
+// The alpha that the tRNS chunk of the PNGs below gives level i when level
+// transparent is transparent (none when negative): 0 for that level, half for
+// the one before it on a palette.
+inline std::uint8_t RasterAlpha(int i, int transparent, std::uint8_t colourType) {
+  if (i == transparent) return 0;
+  return colourType == 3 && i + 1 == transparent ? 0x80 : 0xFF;
+}
+
 // An Adam7 PNG of side x side pixels of depth 1, 2, 4 or 8, grey (colour
 // type 0) or with a palette of 2^depth RasterColour entries (type 3), every
-// row unfiltered as encoders store low-depth rows. About 0.5 MB at 8192^2.
-inline std::vector<std::uint8_t> PngLowDepthAdam7(std::uint32_t side, std::uint8_t depth, std::uint8_t colourType) {
+// row unfiltered as encoders store low-depth rows, with a tRNS chunk for
+// RasterAlpha when transparent is a level. About 0.1 MB at 8192^2 and depth 2.
+inline std::vector<std::uint8_t> PngLowDepthAdam7(std::uint32_t side, std::uint8_t depth, std::uint8_t colourType,
+                                                  int transparent = -1) {
   constexpr std::array<std::uint32_t, 7> kRowStart{0, 0, 4, 0, 2, 0, 1};
   constexpr std::array<std::uint32_t, 7> kColStart{0, 4, 0, 2, 0, 1, 0};
   constexpr std::array<std::uint32_t, 7> kRowStep{8, 8, 8, 4, 4, 2, 2};
@@ -77,6 +87,15 @@ inline std::vector<std::uint8_t> PngLowDepthAdam7(std::uint32_t side, std::uint8
                                      static_cast<std::uint8_t>(c)});
     }
     b.Chunk("PLTE", palette);
+  }
+  if (transparent >= 0) {
+    std::vector<std::uint8_t> trns;
+    if (colourType == 3) {
+      for (int i = 0; i <= transparent; ++i) trns.push_back(RasterAlpha(i, transparent, colourType));
+    } else {
+      trns = {0, static_cast<std::uint8_t>(transparent)};
+    }
+    b.Chunk("tRNS", trns);
   }
   constexpr std::size_t kChunk = 65536;
   for (std::size_t at = 0; at < stream.size(); at += kChunk) {
