@@ -3,9 +3,11 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
+#include "platform/gdiplus/module/indexed_samples.h"
 #include "platform/memory/page_buffer.h"
 #include "platform/picture/picture.h"
 
@@ -122,10 +124,52 @@ void FillColours(png_structp png, png_infop info, int colourType, int depth, Ind
   }
 }
 
+// The buffers that reading uses, owned outside the frames that libpng's
+// errors jump out of.
+struct ReadBuffers {
+  std::vector<png_bytep> rows;
+  PixelBytes passRow;
+};
+
+// Puts the count pixels of a row of Adam7 pass pass (0 to 6) into their
+// image row out: pixels of 4 bytes, or samples of bits bits into a row
+// cleared before.
+void PlacePassRow(const std::uint8_t* row, png_uint_32 count, int pass, unsigned bits, std::uint8_t* out) {
+  const png_uint_32 start = PNG_PASS_START_COL(pass);
+  const png_uint_32 shift = PNG_PASS_COL_SHIFT(pass);
+  if (bits == 32) {
+    for (png_uint_32 i = 0; i < count; ++i) std::memcpy(out + 4 * std::size_t{start + (i << shift)}, row + 4 * std::size_t{i}, 4);
+    return;
+  }
+  const auto depth = static_cast<std::uint8_t>(bits);
+  for (png_uint_32 i = 0; i < count; ++i) {
+    const std::size_t bit = std::size_t{start + (i << shift)} * depth;
+    out[bit / 8] = static_cast<std::uint8_t>(out[bit / 8] | SampleAt(row, i, depth) << (8 - depth - bit % 8));
+  }
+}
+
+// The rows of an Adam7 image as the data hold them, pass after pass, each
+// pixel put where it goes. libpng's own interlace handling would widen every
+// row of a pass to the image's width first, and so handle each pixel of the
+// image about twice over.
+void ReadPasses(png_structp png, png_uint_32 width, png_uint_32 height, unsigned bits, std::size_t rowBytes,
+                PixelBytes& bytes, PixelBytes& passRow) {
+  if (bits < 32) std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+  passRow.resize(rowBytes);
+  for (int pass = 0; pass < 7; ++pass) {
+    const png_uint_32 count = PNG_PASS_COLS(width, pass);
+    const png_uint_32 rows = PNG_PASS_ROWS(height, pass);
+    if (count == 0 || rows == 0) continue;
+    for (png_uint_32 r = 0; r < rows; ++r) {
+      png_read_row(png, passRow.data(), nullptr);
+      PlacePassRow(passRow.data(), count, pass, bits, bytes.data() + std::size_t{PNG_ROW_FROM_PASS_ROW(r, pass)} * rowBytes);
+    }
+  }
+}
+
 // Separate from DecodePng so that no object with a destructor lives in the
 // frame that setjmp returns to twice.
-bool ReadInto(png_structp png, png_infop info, MemoryReader& reader, DecodedImage& image,
-              std::vector<png_bytep>& rows) {
+bool ReadInto(png_structp png, png_infop info, MemoryReader& reader, DecodedImage& image, ReadBuffers& buffers) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &reader, ReadFromMemory);
   SkipChunksTheImageDoesNotUse(png);
@@ -148,7 +192,7 @@ bool ReadInto(png_structp png, png_infop info, MemoryReader& reader, DecodedImag
     png_set_gray_to_rgb(png);
     if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !transparency) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
   }
-  png_set_interlace_handling(png);
+  const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
   png_read_update_info(png, info);
   const std::size_t rowBytes = keepsSamples ? (std::size_t{width} * static_cast<unsigned>(depth) + 7) / 8
                                             : std::size_t{width} * 4;
@@ -165,9 +209,14 @@ bool ReadInto(png_structp png, png_infop info, MemoryReader& reader, DecodedImag
     image.indexed.stride = rowBytes;
     FillColours(png, info, colourType, depth, image.indexed);
   }
-  rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = bytes.data() + std::size_t{y} * rowBytes;
-  png_read_image(png, rows.data());
+  if (interlaced) {
+    ReadPasses(png, width, height, keepsSamples ? static_cast<unsigned>(depth) : 32U, rowBytes, bytes,
+               buffers.passRow);
+  } else {
+    buffers.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) buffers.rows[y] = bytes.data() + std::size_t{y} * rowBytes;
+    png_read_image(png, buffers.rows.data());
+  }
   png_read_end(png, nullptr);
   return true;
 }
@@ -181,8 +230,8 @@ std::optional<DecodedImage> DecodePng(std::span<const std::uint8_t> bytes) {
   png_set_error_fn(read.png(), nullptr, [](png_structp png, png_const_charp) { png_longjmp(png, 1); }, Quiet);
   MemoryReader reader{bytes};
   DecodedImage image;
-  std::vector<png_bytep> rows;
-  if (!ReadInto(read.png(), read.info(), reader, image, rows)) return std::nullopt;
+  ReadBuffers buffers;
+  if (!ReadInto(read.png(), read.info(), reader, image, buffers)) return std::nullopt;
   return image;
 }
 
