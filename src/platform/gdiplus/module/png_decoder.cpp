@@ -131,20 +131,37 @@ struct ReadBuffers {
   PixelBytes passRow;
 };
 
+// Samples of Depth bits from column start, shift apart, ORed into a cleared
+// row; the depth a constant, so that the shifts are too.
+template <unsigned Depth>
+void PlaceSamples(const std::uint8_t* row, png_uint_32 count, png_uint_32 start, png_uint_32 shift, std::uint8_t* out) {
+  for (png_uint_32 i = 0; i < count; ++i) {
+    const std::size_t bit = std::size_t{start + (i << shift)} * Depth;
+    out[bit / 8] = static_cast<std::uint8_t>(out[bit / 8] | SampleAt(row, i, Depth) << (8 - Depth - bit % 8));
+  }
+}
+
 // Puts the count pixels of a row of Adam7 pass pass (0 to 6) into their
 // image row out: pixels of 4 bytes, or samples of bits bits into a row
-// cleared before.
+// cleared before. The last pass holds whole rows.
 void PlacePassRow(const std::uint8_t* row, png_uint_32 count, int pass, unsigned bits, std::uint8_t* out) {
   const png_uint_32 start = PNG_PASS_START_COL(pass);
   const png_uint_32 shift = PNG_PASS_COL_SHIFT(pass);
-  if (bits == 32) {
-    for (png_uint_32 i = 0; i < count; ++i) std::memcpy(out + 4 * std::size_t{start + (i << shift)}, row + 4 * std::size_t{i}, 4);
+  if (start == 0 && shift == 0) {
+    std::memcpy(out, row, (std::size_t{count} * bits + 7) / 8);
     return;
   }
-  const auto depth = static_cast<std::uint8_t>(bits);
-  for (png_uint_32 i = 0; i < count; ++i) {
-    const std::size_t bit = std::size_t{start + (i << shift)} * depth;
-    out[bit / 8] = static_cast<std::uint8_t>(out[bit / 8] | SampleAt(row, i, depth) << (8 - depth - bit % 8));
+  switch (bits) {
+    case 1: PlaceSamples<1>(row, count, start, shift, out); return;
+    case 2: PlaceSamples<2>(row, count, start, shift, out); return;
+    case 4: PlaceSamples<4>(row, count, start, shift, out); return;
+    case 8:
+      for (png_uint_32 i = 0; i < count; ++i) out[start + (i << shift)] = row[i];
+      return;
+    default:
+      for (png_uint_32 i = 0; i < count; ++i) {
+        std::memcpy(out + 4 * std::size_t{start + (i << shift)}, row + 4 * std::size_t{i}, 4);
+      }
   }
 }
 
