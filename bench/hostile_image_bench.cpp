@@ -4,8 +4,9 @@
 // of work: PNG pixel and zeros bombs, metafile fill bombs, metafile clip and
 // region bombs, saved clips and pattern region fills, metafile bitmap, object
 // and blit bombs, progressive JPEG scan and coefficient-memory bombs, pictures
-// too wide or tall to keep, run-length BMPs at the pixel bound, metafile
-// strokes and clip paths of geometry far outside the picture, and
+// too wide or tall to keep, run-length BMPs, low-depth Adam7 PNGs and wide
+// GIFs at the pixel bound, metafile strokes and clip paths of geometry far
+// outside the picture, and
 // truncations of them.
 //
 // Each run is one child process; its peak resident memory comes from wait4.
@@ -36,6 +37,7 @@
 #include "support/object_bombs.h"
 #include "support/picture_bombs.h"
 #include "support/png_bombs.h"
+#include "support/raster_bombs.h"
 
 extern char** environ;
 
@@ -139,6 +141,17 @@ std::vector<Input> Inputs() {
            {"bmp-rle8-1x67108864", "bmp", TallRle8()},
            {"bmp-rle4-8192", "bmp", PageRle4()},
            {"bmp-rle8-8192", "bmp", PageRle8()}}) {
+    inputs.push_back({input.name + "-cut", input.extension, Halved(input.bytes)});
+    inputs.push_back(std::move(input));
+  }
+  // Legitimate images at the pixel bound: low-depth Adam7 PNGs, wide GIFs.
+  for (Input& input : std::vector<Input>{
+           {"png-grey-1-bit-adam7-8192", "png", PngLowDepthAdam7(8192, 1, 0)},
+           {"png-grey-2-bit-adam7-8192", "png", PngLowDepthAdam7(8192, 2, 0)},
+           {"png-palette-1-bit-adam7-8192", "png", PngLowDepthAdam7(8192, 1, 3)},
+           {"png-palette-2-bit-adam7-8192", "png", PngLowDepthAdam7(8192, 2, 3, 1)},
+           {"gif-65535x1024", "gif", GifRaster(65535, 1024, 4)},
+           {"gif-65535x1024-interlaced-transparent", "gif", GifRaster(65535, 1024, 4, true, 3)}}) {
     inputs.push_back({input.name + "-cut", input.extension, Halved(input.bytes)});
     inputs.push_back(std::move(input));
   }

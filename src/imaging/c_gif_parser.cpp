@@ -1,6 +1,7 @@
 #include "imaging/c_gif_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -163,23 +164,35 @@ bool cGIFparser::GifFrameToDib(std::int32_t transparentIndex, std::int64_t table
     const auto* bitmap = static_cast<const gdi::Bitmap*>(picture->Handle());
     const BoundedView bits(bitmap->Bits());
     const auto table = GifSource.Sub(tablePosition, 3 * std::int64_t{tableEntries});
+    // The opaque pixel word of each table entry, blue first.
+    std::array<std::uint32_t, 256> words{};
+    for (std::size_t i = 0; i < words.size() && i < static_cast<std::size_t>(tableEntries); ++i) {
+      const std::uint8_t* colour = table.data() + 3 * i;
+      words[i] = std::uint32_t{colour[2]} | std::uint32_t{colour[1]} << 8 | std::uint32_t{colour[0]} << 16 | 0xFF000000U;
+    }
     const std::uint32_t mask = (1u << b) - 1;
     const std::span<std::uint8_t> pixels = cHost.Pixels();
     const auto scan = static_cast<std::size_t>(cHost.ScanWidth());
     for (std::int32_t y = 0; y < h; ++y) {
       const auto row = bits.Sub(std::int64_t{y} * *rowBytes, *rowBytes);
       std::uint8_t* out = pixels.data() + static_cast<std::size_t>(y) * scan;
+      if (b == 8) {
+        // One index a byte, the common case, without the shifts.
+        for (std::int32_t x = 0; x < w; ++x, out += 4) {
+          const std::uint8_t i = row[static_cast<std::size_t>(x)];
+          if (i == transparentIndex) continue;
+          if (i >= tableEntries) throw SourceOutOfRange{};
+          std::memcpy(out, &words[i], 4);
+        }
+        continue;
+      }
       std::size_t k = 0;
       int s = 8 - b;
       for (std::int32_t x = 0; x < w; ++x, out += 4) {
         const auto i = static_cast<std::int32_t>((row[k] >> s) & mask);
         if (i != transparentIndex) {
           if (i >= tableEntries) throw SourceOutOfRange{};
-          const std::uint8_t* colour = table.data() + 3 * i;
-          out[0] = colour[2];
-          out[1] = colour[1];
-          out[2] = colour[0];
-          out[3] = 255;
+          std::memcpy(out, &words[static_cast<std::size_t>(i)], 4);
         }
         if (s > 0) {
           s -= b;

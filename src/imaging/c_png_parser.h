@@ -136,6 +136,9 @@ class cPNGparser {
   static constexpr std::uint64_t kSampleMissing = std::uint64_t{1} << 32;
   static constexpr std::uint64_t kSampleSkip = std::uint64_t{1} << 33;
   std::array<std::uint64_t, 256> sampleLookup_{};
+  // The same words without marks, and whether no sample value has a mark.
+  std::array<std::uint32_t, 256> sampleWords_{};
+  bool plainSamples_ = false;
   bool lookupBuilt_ = false;
   dynlib::LibraryHandle zlib_;
   bool zlibLoaded_ = false;

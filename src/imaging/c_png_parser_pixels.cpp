@@ -109,6 +109,24 @@ void PaethRest8(std::uint8_t* x, const std::uint8_t* up, std::size_t n) {
 void PaethRest8(std::uint8_t* x, const std::uint8_t* up, std::size_t n) { PaethRest<8>(x, up, n); }
 #endif
 
+// count samples of Depth bits, the first in the high bits of s[0], stored as
+// their words at out, out + 4 * step, ...
+template <unsigned Depth>
+void StorePackedSamples(const std::uint8_t* s, std::size_t count, const std::array<std::uint32_t, 256>& words,
+                        std::uint8_t* out, std::size_t step) {
+  constexpr unsigned kPerByte = 8 / Depth;
+  constexpr unsigned kMask = (1U << Depth) - 1;
+  const std::size_t stride = 4 * step;
+  std::size_t i = 0;
+  for (; i + kPerByte <= count; i += kPerByte, ++s) {
+    const unsigned byte = *s;
+    for (unsigned j = 0; j < kPerByte; ++j) {
+      StoreWord(out + stride * (i + j), words[(byte >> (8 - Depth * (j + 1))) & kMask]);
+    }
+  }
+  for (unsigned j = 0; i < count; ++i, ++j) StoreWord(out + stride * i, words[(*s >> (8 - Depth * (j + 1))) & kMask]);
+}
+
 }  // namespace
 
 void cPNGparser::InitPassTables() {
@@ -350,6 +368,12 @@ void cPNGparser::BuildSampleLookup() {
     }
     sampleLookup_[static_cast<std::size_t>(i)] = a == 0 ? kSampleSkip : Bgra(r, g, b, a);
   }
+  plainSamples_ = true;
+  for (int i = 0; i < entries; ++i) {
+    const std::uint64_t v = sampleLookup_[static_cast<std::size_t>(i)];
+    plainSamples_ = plainSamples_ && (v & (kSampleMissing | kSampleSkip)) == 0;
+    sampleWords_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(v);
+  }
   lookupBuilt_ = true;
 }
 
@@ -378,6 +402,18 @@ bool cPNGparser::ConvertPngRows(std::span<const std::uint8_t> rows, int pass, st
     const std::uint8_t* s = rows.data() + r * L + 1;
     const std::uint8_t* end = rows.data() + r * L + L;
     std::uint8_t* row = pixels.data() + (height - 1 - y) * width * 4;
+    if (packed && plainSamples_) {
+      // Every sample value has a colour to store: no test per pixel.
+      const std::size_t count = (width - x0 + step - 1) / step;
+      if (static_cast<std::size_t>(end - s) < (count * static_cast<std::size_t>(depth) + 7) / 8) return false;
+      switch (depth) {
+        case 1: StorePackedSamples<1>(s, count, sampleWords_, row + 4 * x0, step); break;
+        case 2: StorePackedSamples<2>(s, count, sampleWords_, row + 4 * x0, step); break;
+        case 4: StorePackedSamples<4>(s, count, sampleWords_, row + 4 * x0, step); break;
+        default: StorePackedSamples<8>(s, count, sampleWords_, row + 4 * x0, step); break;
+      }
+      continue;
+    }
     if (packed) {
       int shift = 8 - depth;
       const unsigned mask = (1U << depth) - 1;

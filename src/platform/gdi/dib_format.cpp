@@ -19,6 +19,21 @@ std::uint32_t WordFromQuad(const RgbQuad& q) {
   return (std::uint32_t{q.rgbRed} << 16) | (std::uint32_t{q.rgbGreen} << 8) | std::uint32_t{q.rgbBlue};
 }
 
+// count palette words of the indexes of Depth bits from column x0 of row p,
+// the first of a byte in its high bits. The depth a constant: no division
+// per pixel.
+template <unsigned Depth>
+void DecodeIndexes(const std::uint8_t* p, std::int32_t x0, std::int32_t count, const std::uint32_t* palette,
+                   std::uint32_t* out) {
+  constexpr unsigned kPerByte = 8 / Depth;
+  constexpr unsigned kMask = (1u << Depth) - 1;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const auto x = static_cast<std::size_t>(x0 + i);
+    const unsigned shift = 8 - Depth * (static_cast<unsigned>(x % kPerByte) + 1);
+    out[i] = palette[(p[x / kPerByte] >> shift) & kMask];
+  }
+}
+
 }  // namespace
 
 PixelFormat::Channel PixelFormat::MakeChannel(std::uint32_t mask) {
@@ -105,19 +120,9 @@ void PixelFormat::DecodeRow(std::span<const std::uint8_t> row, std::int32_t x0, 
                             std::uint32_t* out) const {
   const std::uint8_t* p = row.data();
   switch (bitsPerPixel_) {
-    case 1:
-    case 4:
-    case 8: {
-      const unsigned bpp = bitsPerPixel_;
-      const unsigned perByte = 8 / bpp;
-      const unsigned valueMask = (1u << bpp) - 1;
-      for (std::int32_t i = 0; i < count; ++i) {
-        const std::size_t x = static_cast<std::size_t>(x0 + i);
-        const unsigned shift = 8 - bpp * (static_cast<unsigned>(x % perByte) + 1);
-        out[i] = palette_[(p[x / perByte] >> shift) & valueMask];
-      }
-      return;
-    }
+    case 1: DecodeIndexes<1>(p, x0, count, palette_.data(), out); return;
+    case 4: DecodeIndexes<4>(p, x0, count, palette_.data(), out); return;
+    case 8: DecodeIndexes<8>(p, x0, count, palette_.data(), out); return;
     case 16:
       for (std::int32_t i = 0; i < count; ++i) {
         const std::size_t at = static_cast<std::size_t>(x0 + i) * 2;

@@ -86,6 +86,26 @@ std::vector<std::int32_t> RowOrder(std::int32_t height, bool interlaced) {
   return rows;
 }
 
+// Whether every index of row is below entries. For a table of a power of
+// two entries (every table a GIF can hold) that is no index with a bit at
+// or above the table's size: the bits of all of them at once, eight a load.
+bool IndexesBelow(std::span<const std::uint8_t> row, std::size_t entries) {
+  if ((entries & (entries - 1)) != 0) {
+    return std::none_of(row.begin(), row.end(), [entries](std::uint8_t i) { return i >= entries; });
+  }
+  std::uint64_t bits = 0;
+  std::size_t i = 0;
+  for (std::uint64_t word = 0; i + 8 <= row.size(); i += 8) {
+    std::memcpy(&word, row.data() + i, 8);
+    bits |= word;
+  }
+  for (; i < row.size(); ++i) bits |= row[i];
+  bits |= bits >> 32;
+  bits |= bits >> 16;
+  bits |= bits >> 8;
+  return (bits & 0xFF & ~std::uint64_t{entries - 1}) == 0;
+}
+
 // Reads the pixel rows. The data may stop short of the last pixel with their
 // block structure intact (an early end code, or the codes running out): the
 // pixels not given keep the fill index. Running out of bytes altogether is a
@@ -94,10 +114,7 @@ std::vector<std::int32_t> RowOrder(std::int32_t height, bool interlaced) {
 // the rows never reached hold the fill index.
 bool ReadRows(GifFileType* gif, Bitmap& bitmap, std::size_t entries) {
   const auto width = static_cast<std::size_t>(bitmap.Width());
-  const auto withinTable = [&](std::int32_t y) {
-    const auto row = bitmap.Row(y).first(width);
-    return std::none_of(row.begin(), row.end(), [entries](std::uint8_t i) { return i >= entries; });
-  };
+  const auto withinTable = [&](std::int32_t y) { return IndexesBelow(bitmap.Row(y).first(width), entries); };
   for (const std::int32_t y : RowOrder(bitmap.Height(), gif->Image.Interlace)) {
     if (DGifGetLine(gif, bitmap.Row(y).data(), static_cast<int>(width)) == GIF_ERROR) {
       const bool shortData = gif->Error == D_GIF_ERR_EOF_TOO_SOON || gif->Error == D_GIF_ERR_IMAGE_DEFECT;

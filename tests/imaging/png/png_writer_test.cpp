@@ -9,6 +9,7 @@
 #include "platform/dynlib/dynlib.h"
 #include "platform/gdiplus/gdiplus_flat.h"
 #include "platform/memory/memory_stream.h"
+#include "support/raster_bombs.h"
 #include "support/save_test_support.h"
 
 namespace wl::imaging {
@@ -205,6 +206,35 @@ TEST_F(GdiPlusEncoderTest, RotateFlipTypes) {
     std::vector<std::uint8_t> reds;
     for (std::size_t p = 0; p < png->rgba.size(); p += 4) reds.push_back(png->rgba[p]);
     EXPECT_EQ(reds, c.reds) << "type " << c.type;
+  }
+}
+
+// A loaded palette image, which the module keeps as samples and a colour
+// table, turns and is written with the colours and alpha of its table.
+TEST_F(GdiPlusEncoderTest, LoadedPaletteImageTurnsAndIsWrittenInItsColours) {
+  constexpr std::uint32_t kSide = 7;
+  constexpr int kTransparent = 1;
+  const std::vector<std::uint8_t> file = test::PngLowDepthAdam7(kSide, 2, 3, kTransparent);
+  const auto stream = cPNGparser::StreamFromBytes(file, 0);
+  gdiplus::GpImage* image = nullptr;
+  ASSERT_EQ(Proc<decltype(GdipLoadImageFromStream)>("GdipLoadImageFromStream")(stream.get(), &image), gdiplus::Ok);
+  EXPECT_EQ(Proc<decltype(GdipImageRotateFlip)>("GdipImageRotateFlip")(image, 1), gdiplus::Ok);
+  const auto png = Encode(image, PngClsid());
+  Proc<decltype(GdipDisposeImage)>("GdipDisposeImage")(image);
+  ASSERT_TRUE(png);
+  ASSERT_EQ(png->width, kSide);
+  ASSERT_EQ(png->height, kSide);
+  // A quarter turn clockwise: the old left column is the new top row.
+  for (std::uint32_t y = 0; y < kSide; ++y) {
+    for (std::uint32_t x = 0; x < kSide; ++x) {
+      const std::uint8_t level = test::RasterSample(y, kSide - 1 - x, 2);
+      const std::uint8_t* px = png->rgba.data() + (std::size_t{y} * kSide + x) * 4;
+      const std::uint8_t alpha = test::RasterAlpha(level, kTransparent, 3);
+      ASSERT_EQ(px[3], alpha) << x << ", " << y;
+      if (alpha == 0) continue;
+      const std::uint32_t rgb = std::uint32_t{px[0]} << 16 | std::uint32_t{px[1]} << 8 | px[2];
+      ASSERT_EQ(rgb, test::RasterColour(level)) << x << ", " << y;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // What the module's handles stand for.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -35,12 +36,25 @@ struct UninitialisedAllocator : std::allocator<T> {
 };
 using PixelBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
-// A decoded image: straight (not premultiplied) RGBA, top row first.
+// The samples of an image of at most 256 colours, which it may keep instead
+// of its RGBA: a quarter of the memory or less. Each row of bytes (stride
+// apart, top row first) holds one sample of depth bits a pixel, the first in
+// the high bits of its byte, and each sample indexes colours.
+struct IndexedSamples {
+  std::uint8_t depth = 0;  // 0: the image holds no samples
+  std::size_t stride = 0;
+  PixelBytes bytes;
+  std::array<std::array<std::uint8_t, 4>, 256> colours{};  // straight RGBA
+};
+
+// A decoded image: straight (not premultiplied) RGBA, top row first, or its
+// samples (rgba then empty).
 struct DecodedImage {
   std::int32_t width = 0;
   std::int32_t height = 0;
   PixelFormat format = PixelFormat24bppRGB;
   PixelBytes rgba;
+  IndexedSamples indexed;
 };
 
 }  // namespace wl::gdiplus

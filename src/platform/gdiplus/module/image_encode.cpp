@@ -12,6 +12,7 @@
 
 #include "platform/file/file_write.h"
 #include "platform/gdiplus/module/gp_objects.h"
+#include "platform/gdiplus/module/indexed_samples.h"
 #include "platform/gdiplus/module/png_encoder.h"
 #include "platform/gdiplus/module/utf8_name.h"
 #include "platform/memory/memory_stream.h"
@@ -122,6 +123,7 @@ char16_t* PlaceText(char16_t* at, std::u16string_view text, const char16_t*& fie
 
 std::optional<std::vector<std::uint8_t>> EncodeFor(GpImage* image, const GpClsid* clsidEncoder) {
   if (!(*clsidEncoder == kPngEncoderClsid)) return std::nullopt;
+  ExpandSamples(image->decoded);
   return EncodePng(image->decoded, HasAlpha(image->decoded.format));
 }
 
@@ -163,6 +165,7 @@ WL_GDIPLUS_EXPORT GpStatus GdipCreateBitmapFromGdiDib(const BitmapInfoHeader* in
 
 WL_GDIPLUS_EXPORT GpStatus GdipImageRotateFlip(GpImage* image, RotateFlipType type) {
   if (image == nullptr || type < 0 || type > 7) return InvalidParameter;
+  ExpandSamples(image->decoded);
   for (int turn = 0; turn < type % 4; ++turn) RotateQuarter(image->decoded);
   if (type >= 4) MirrorLeftRight(image->decoded);
   return Ok;

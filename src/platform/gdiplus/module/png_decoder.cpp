@@ -3,9 +3,11 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
+#include "platform/gdiplus/module/indexed_samples.h"
 #include "platform/memory/page_buffer.h"
 #include "platform/picture/picture.h"
 
@@ -83,10 +85,108 @@ void SkipChunksTheImageDoesNotUse(png_structp png) {
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
 }
 
+// Whether the image keeps its samples and a colour table rather than RGBA:
+// palette images, and grey ones of at most 8 bits whose transparent grey (if
+// any) is one of their levels. libpng's expansion gives each sample value one
+// colour, which the table holds.
+bool KeepsSamples(int colourType, int depth, bool transparency, const png_color_16* key) {
+  if (colourType == PNG_COLOR_TYPE_PALETTE) return true;
+  if (colourType != PNG_COLOR_TYPE_GRAY || depth > 8) return false;
+  return !transparency || (key != nullptr && key->gray < (1U << depth));
+}
+
+// The colours libpng's expansion gives each sample value: the palette entry
+// (black past the palette's end) with its tRNS alpha (opaque past tRNS's end),
+// or the grey level scaled to 8 bits, transparent where it is the tRNS grey.
+void FillColours(png_structp png, png_infop info, int colourType, int depth, IndexedSamples& indexed) {
+  const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  png_bytep alpha = nullptr;
+  int alphaCount = 0;
+  png_color_16p key = nullptr;
+  if (transparency) png_get_tRNS(png, info, &alpha, &alphaCount, &key);
+  const unsigned levels = 1U << depth;
+  if (colourType == PNG_COLOR_TYPE_PALETTE) {
+    png_colorp palette = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png, info, &palette, &count) == 0) count = 0;
+    for (unsigned i = 0; i < levels; ++i) {
+      auto& c = indexed.colours[i];
+      if (i < static_cast<unsigned>(count)) c = {palette[i].red, palette[i].green, palette[i].blue, 255};
+      else c = {0, 0, 0, 255};
+      if (alpha != nullptr && i < static_cast<unsigned>(alphaCount)) c[3] = alpha[i];
+    }
+    return;
+  }
+  for (unsigned i = 0; i < levels; ++i) {
+    const auto grey = static_cast<std::uint8_t>(i * 255 / (levels - 1));
+    const bool clear = key != nullptr && key->gray == i;
+    indexed.colours[i] = {grey, grey, grey, static_cast<std::uint8_t>(clear ? 0 : 255)};
+  }
+}
+
+// The buffers that reading uses, owned outside the frames that libpng's
+// errors jump out of.
+struct ReadBuffers {
+  std::vector<png_bytep> rows;
+  PixelBytes passRow;
+};
+
+// Samples of Depth bits from column start, shift apart, ORed into a cleared
+// row; the depth a constant, so that the shifts are too.
+template <unsigned Depth>
+void PlaceSamples(const std::uint8_t* row, png_uint_32 count, png_uint_32 start, png_uint_32 shift, std::uint8_t* out) {
+  for (png_uint_32 i = 0; i < count; ++i) {
+    const std::size_t bit = std::size_t{start + (i << shift)} * Depth;
+    out[bit / 8] = static_cast<std::uint8_t>(out[bit / 8] | SampleAt(row, i, Depth) << (8 - Depth - bit % 8));
+  }
+}
+
+// Puts the count pixels of a row of Adam7 pass pass (0 to 6) into their
+// image row out: pixels of 4 bytes, or samples of bits bits into a row
+// cleared before. The last pass holds whole rows.
+void PlacePassRow(const std::uint8_t* row, png_uint_32 count, int pass, unsigned bits, std::uint8_t* out) {
+  const png_uint_32 start = PNG_PASS_START_COL(pass);
+  const png_uint_32 shift = PNG_PASS_COL_SHIFT(pass);
+  if (start == 0 && shift == 0) {
+    std::memcpy(out, row, (std::size_t{count} * bits + 7) / 8);
+    return;
+  }
+  switch (bits) {
+    case 1: PlaceSamples<1>(row, count, start, shift, out); return;
+    case 2: PlaceSamples<2>(row, count, start, shift, out); return;
+    case 4: PlaceSamples<4>(row, count, start, shift, out); return;
+    case 8:
+      for (png_uint_32 i = 0; i < count; ++i) out[start + (i << shift)] = row[i];
+      return;
+    default:
+      for (png_uint_32 i = 0; i < count; ++i) {
+        std::memcpy(out + 4 * std::size_t{start + (i << shift)}, row + 4 * std::size_t{i}, 4);
+      }
+  }
+}
+
+// The rows of an Adam7 image as the data hold them, pass after pass, each
+// pixel put where it goes. libpng's own interlace handling would widen every
+// row of a pass to the image's width first, and so handle each pixel of the
+// image about twice over.
+void ReadPasses(png_structp png, png_uint_32 width, png_uint_32 height, unsigned bits, std::size_t rowBytes,
+                PixelBytes& bytes, PixelBytes& passRow) {
+  if (bits < 32) std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+  passRow.resize(rowBytes);
+  for (int pass = 0; pass < 7; ++pass) {
+    const png_uint_32 count = PNG_PASS_COLS(width, pass);
+    const png_uint_32 rows = PNG_PASS_ROWS(height, pass);
+    if (count == 0 || rows == 0) continue;
+    for (png_uint_32 r = 0; r < rows; ++r) {
+      png_read_row(png, passRow.data(), nullptr);
+      PlacePassRow(passRow.data(), count, pass, bits, bytes.data() + std::size_t{PNG_ROW_FROM_PASS_ROW(r, pass)} * rowBytes);
+    }
+  }
+}
+
 // Separate from DecodePng so that no object with a destructor lives in the
 // frame that setjmp returns to twice.
-bool ReadInto(png_structp png, png_infop info, MemoryReader& reader, DecodedImage& image,
-              std::vector<png_bytep>& rows) {
+bool ReadInto(png_structp png, png_infop info, MemoryReader& reader, DecodedImage& image, ReadBuffers& buffers) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &reader, ReadFromMemory);
   SkipChunksTheImageDoesNotUse(png);
@@ -100,22 +200,40 @@ bool ReadInto(png_structp png, png_infop info, MemoryReader& reader, DecodedImag
   const int colourType = png_get_color_type(png, info);
   const int depth = png_get_bit_depth(png, info);
   const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !transparency) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
+  png_color_16p key = nullptr;
+  if (transparency) png_get_tRNS(png, info, nullptr, nullptr, &key);
+  const bool keepsSamples = KeepsSamples(colourType, depth, transparency, key);
+  if (!keepsSamples) {
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !transparency) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  }
+  const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
   png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != std::size_t{width} * 4) return false;
+  const std::size_t rowBytes = keepsSamples ? (std::size_t{width} * static_cast<unsigned>(depth) + 7) / 8
+                                            : std::size_t{width} * 4;
+  if (png_get_rowbytes(png, info) != rowBytes) return false;
 
   image.width = static_cast<std::int32_t>(width);
   image.height = static_cast<std::int32_t>(height);
   image.format = FormatOf(colourType, depth, transparency);
-  image.rgba.resize(static_cast<std::size_t>(pixels) * 4);
-  mem::PreferLargePages(image.rgba);
-  rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = image.rgba.data() + std::size_t{y} * width * 4;
-  png_read_image(png, rows.data());
+  PixelBytes& bytes = keepsSamples ? image.indexed.bytes : image.rgba;
+  bytes.resize(rowBytes * height);
+  mem::PreferLargePages(bytes);
+  if (keepsSamples) {
+    image.indexed.depth = static_cast<std::uint8_t>(depth);
+    image.indexed.stride = rowBytes;
+    FillColours(png, info, colourType, depth, image.indexed);
+  }
+  if (interlaced) {
+    ReadPasses(png, width, height, keepsSamples ? static_cast<unsigned>(depth) : 32U, rowBytes, bytes,
+               buffers.passRow);
+  } else {
+    buffers.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) buffers.rows[y] = bytes.data() + std::size_t{y} * rowBytes;
+    png_read_image(png, buffers.rows.data());
+  }
   png_read_end(png, nullptr);
   return true;
 }
@@ -129,8 +247,8 @@ std::optional<DecodedImage> DecodePng(std::span<const std::uint8_t> bytes) {
   png_set_error_fn(read.png(), nullptr, [](png_structp png, png_const_charp) { png_longjmp(png, 1); }, Quiet);
   MemoryReader reader{bytes};
   DecodedImage image;
-  std::vector<png_bytep> rows;
-  if (!ReadInto(read.png(), read.info(), reader, image, rows)) return std::nullopt;
+  ReadBuffers buffers;
+  if (!ReadInto(read.png(), read.info(), reader, image, buffers)) return std::nullopt;
   return image;
 }
 
