@@ -26,6 +26,7 @@
 #include "support/object_bombs.h"
 #include "support/picture_bombs.h"
 #include "support/png_bombs.h"
+#include "support/raster_bombs.h"
 
 namespace {
 
@@ -185,6 +186,12 @@ Seeds PngSeeds(bool small) {
   AddWithHalf(seeds, "png-gradient-16-bit", PngGradient16(small ? 24 : 96));
   AddWithHalf(seeds, "png-one-column", PngOneColumn(small ? 300 : 4000, false));
   AddWithHalf(seeds, "png-one-column-interlaced", PngOneColumn(small ? 300 : 4000, true));
+  const std::uint32_t adam7Side = small ? 37 : 1024;
+  for (const std::uint8_t depth : {1, 2, 4}) {
+    AddWithHalf(seeds, "png-adam7-grey-" + std::to_string(depth), PngLowDepthAdam7(adam7Side, depth, 0));
+    AddWithHalf(seeds, "png-adam7-palette-transparent-" + std::to_string(depth),
+                PngLowDepthAdam7(adam7Side, depth, 3, 1));
+  }
   if (!small) {
     AddWithHalf(seeds, "png-pixel-bomb", PngZerosBomb(kPixelBomb));
     AddWithHalf(seeds, "png-just-too-many", PngZerosBomb(kJustTooMany));
@@ -278,6 +285,8 @@ Seeds GifSeeds(bool small) {
   AppendImage(large, 0, 0, wide, 16, image(wide, 16), colours);
   large.push_back(0x3B);
   AddWithHalf(seeds, "gif-wide-" + std::to_string(wide), large);
+  AddWithHalf(seeds, "gif-raster-interlaced", GifRaster(small ? 120 : 2000, 24, 4, true));
+  AddWithHalf(seeds, "gif-raster-transparent", GifRaster(small ? 120 : 2000, 24, 3, false, 2));
   return seeds;
 }
 
