@@ -112,6 +112,22 @@ void BM_FlattenCurves(benchmark::State& state) {
 }
 BENCHMARK(BM_FlattenCurves);
 
+// A fill of a polygon whose edges but one lie in the rows above the page,
+// and that one reaches down across it.
+void BM_FillFarEdges(benchmark::State& state) {
+  QImage image = Page();
+  const WorkBudget budget(QRect(0, 0, kPage, kPage));
+  QPainterPath path = AbovePage(20000, false);
+  path.lineTo(kPage / 2.0, kPage);
+  path.closeSubpath();
+  for (auto _ : state) {
+    QPainter painter(&image);
+    painter.fillPath(path, QColor(20, 90, 200));
+  }
+  ReportUnits(state, static_cast<double>(budget.FillWork(path)));
+}
+BENCHMARK(BM_FillFarEdges);
+
 // Stars scattered over a page of 2048 x 2048, as a clip path is scanned.
 void BM_ClipPathScan(benchmark::State& state) {
   const int stars = static_cast<int>(state.range(0));

@@ -177,7 +177,7 @@ std::int64_t WorkBudget::StrokerWork(const QPainterPath& path, const QPen& pen) 
 }
 
 std::int64_t WorkBudget::FillWork(const QPainterPath& path) const {
-  return AreaWork(path.boundingRect()) + EdgeWork(path, 0, 1);
+  return AreaWork(path.boundingRect()) + EdgeWork(path, 0, 1) + kFillEdgeWork * path.elementCount();
 }
 
 std::int64_t WorkBudget::StrokeWork(const QPainterPath& path, const QPen& pen) const {

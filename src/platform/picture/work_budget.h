@@ -32,8 +32,9 @@ class WorkBudget {
   static constexpr std::int64_t kPatternPixelWork = 6;
   // Work on geometry, wherever it lies: a line that flattening a curve
   // makes, a segment that the stroker outlines with its join (one that a
-  // one-pixel pen draws), a dash it cuts, and an edge of a polygon scanned
-  // into a region. Each takes about 0.3 ns a unit or less
+  // one-pixel pen draws), a dash it cuts, an edge of a polygon scanned
+  // into a region, and an edge of a filled outline (which the paint engine
+  // maps and sorts wherever it lies). Each takes about 0.3 ns a unit or less
   // (bench/geometry_work_bench), so that a playback of the smallest budget
   // does not pass about a second.
   static constexpr std::int64_t kFlatSegmentWork = 32;
@@ -41,6 +42,7 @@ class WorkBudget {
   static constexpr std::int64_t kOnePixelSegmentWork = 64;
   static constexpr std::int64_t kDashWork = 1024;
   static constexpr std::int64_t kScanEdgeWork = 16;
+  static constexpr std::int64_t kFillEdgeWork = 64;
 
   // The budget of a playback onto dest (target pixels); none when dest is empty.
   explicit WorkBudget(const QRect& dest);
