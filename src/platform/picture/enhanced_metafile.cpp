@@ -83,9 +83,9 @@ bool ValidIndex(std::uint32_t index, std::uint16_t handles) {
   return ValidCreatedIndex(index, handles);
 }
 
-// A bitmap carried at (offBmi, cbBmi, offBits, cbBits) must lie inside its record.
-// The bitmap fields at fieldOffset hold a bitmap that is not damaged (of
-// the band firstRow, rows as MetafileDib::Band takes it).
+// The bitmap fields (offBmi, cbBmi, offBits, cbBits) at fieldOffset hold a
+// bitmap inside its record that is not damaged (of the band firstRow, rows
+// as MetafileDib::Band takes it).
 bool BitmapFits(const MetafileBytes& r, std::size_t fieldOffset, std::uint32_t firstRow = 0,
                 std::uint32_t rows = std::numeric_limits<std::uint32_t>::max()) {
   const std::uint32_t offInfo = r.U32(fieldOffset), infoSize = r.U32(fieldOffset + 4);
@@ -503,13 +503,9 @@ bool Player::Bitmaps(std::uint32_t type, const MetafileBytes& r) {
       const bool stretched = type == kStretchDiBits;
       // SETDIBITSTODEVICE carries the band of scans from a first scan.
       MetafileDib image = stretched ? Bitmap(r, 48) : Bitmap(r, 48, r.U32(68), r.U32(72));
-      // A run-length bitmap copied whole at its size, or through
-      // SETDIBITSTODEVICE, leaves the pixels its codes skip; one stretched
-      // or cut is decoded first, the skipped pixels taking entry 0.
-      const bool whole = r.S32(32) == 0 && r.S32(36) == 0 && r.S32(40) == image.Width() && r.S32(44) == image.Height();
-      const bool sameSize = r.S32(72) == r.S32(40) && r.S32(76) == r.S32(44);
-      if (!stretched || (whole && sameSize)) image.SetSkipped(MetafileDib::Skipped::Transparent);
       const QSizeF destSize = stretched ? QSizeF(r.S32(72), r.S32(76)) : QSizeF(r.S32(40), r.S32(44));
+      image.SetSkippedForRecord(!stretched, r.S32(32), r.S32(36), r.S32(40), r.S32(44), destSize.width(),
+                                destSize.height());
       const std::uint32_t rop = stretched ? r.U32(68) : kSrcCopy;
       canvas_.Blit(image, image.RecordSource(r.S32(32), r.S32(36), r.S32(40), r.S32(44)),
                    QRectF(Point32(r, 24), destSize), rop);

@@ -296,6 +296,13 @@ MetafileDib MetafileDib::Band(std::span<const std::uint8_t> info, std::span<cons
   return MetafileDib(info, bits, firstRow, rows);
 }
 
+void MetafileDib::SetSkippedForRecord(bool scanBand, std::int64_t x, std::int64_t y, std::int64_t width,
+                                      std::int64_t height, double destWidth, double destHeight) {
+  const bool whole = x == 0 && y == 0 && width == width_ && height == height_;
+  const bool sameSize = destWidth == static_cast<double>(width) && destHeight == static_cast<double>(height);
+  skipped_ = scanBand || (whole && sameSize) ? Skipped::Transparent : Skipped::FirstColour;
+}
+
 SignedRect MetafileDib::RecordSource(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) const {
   SignedRect rect = SignedRect::From(x, y - firstRow_, width, height);
   rect.top = height_ - rect.top - rect.height;

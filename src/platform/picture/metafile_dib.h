@@ -61,7 +61,14 @@ class MetafileDib {
   // line or of the bitmap) decode to: transparent 0, which a blit leaves
   // as the target was, or palette entry 0, as a decoded bitmap holds them.
   enum class Skipped { Transparent, FirstColour };
-  void SetSkipped(Skipped skipped) { skipped_ = skipped; }
+  // Sets what skipped pixels decode to as a DIB record copies the bitmap:
+  // a band of scans (scanBand: SETDIBITSTODEVICE), or the whole bitmap at
+  // its own size, is copied as it is and leaves them as the target was; a
+  // part of it, or a stretch, is decoded first, and they take entry 0. The
+  // record's source is (x, y, width, height) and its destination's extents
+  // destWidth and destHeight.
+  void SetSkippedForRecord(bool scanBand, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                           double destWidth, double destHeight);
 
   // The columns a blit may take: the bitmap's, and for a run-length bitmap
   // whose skipped pixels are transparent also those to its right, where

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <span>
 
+#include "platform/picture/path_walk.h"
 #include "platform/picture/work_budget.h"
 
 namespace wl::gdi {
@@ -17,7 +18,6 @@ struct Segment {
   std::array<QPointF, 4> points;
   int size = 2;
   bool meets = false;
-  double length = 0;
 
   QPointF End() const { return points[static_cast<std::size_t>(size - 1)]; }
 };
@@ -58,30 +58,21 @@ bool HullMeets(std::span<const QPointF> points, const QRectF& area) {
 template <class Subpath>
 void ForEachSubpath(const QPainterPath& path, Subpath subpath) {
   std::vector<Segment> segments;
-  QPointF start, last;
+  QPointF start;
+  bool started = false;
   const auto flush = [&] {
-    if (path.elementCount() > 0) subpath(start, std::span<const Segment>(segments));
+    if (started) subpath(start, std::span<const Segment>(segments));
     segments.clear();
   };
-  for (int i = 0; i < path.elementCount(); ++i) {
-    const QPainterPath::Element e = path.elementAt(i);
-    if (e.isMoveTo()) {
-      if (i > 0) flush();
-      start = last = QPointF(e.x, e.y);
-      continue;
-    }
-    Segment s;
-    s.points[0] = last;
-    if (e.isCurveTo() && i + 2 < path.elementCount()) {
-      s.size = 4;
-      for (int k = 0; k < 3; ++k) s.points[static_cast<std::size_t>(k) + 1] = path.elementAt(i + k);
-      i += 2;
-    } else {
-      s.points[1] = QPointF(e.x, e.y);
-    }
-    segments.push_back(s);
-    last = s.End();
-  }
+  WalkPath(
+      path,
+      [&](QPointF to) {
+        flush();
+        start = to;
+        started = true;
+      },
+      [&](QPointF from, QPointF to) { segments.push_back(Segment{{from, to}, 2}); },
+      [&](QPointF from, QPointF c1, QPointF c2, QPointF to) { segments.push_back(Segment{{from, c1, c2, to}, 4}); });
   flush();
 }
 
@@ -210,6 +201,8 @@ std::vector<VisiblePath::Run> VisiblePath::StrokeRuns(const QPainterPath& path, 
 }
 
 QPainterPath VisiblePath::FarCurvesAsChords(const QPainterPath& path, const QRectF& area) {
+  // Every curve of a path whose control points all lie in area meets it.
+  if (area.contains(path.controlPointRect())) return path;
   QPainterPath near;
   near.setFillRule(path.fillRule());
   bool changed = false;

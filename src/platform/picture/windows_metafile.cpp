@@ -244,18 +244,17 @@ void Player::Bitmaps(std::uint16_t function, const MetafileBytes& p) {
   const auto size = static_cast<std::size_t>(function >> 8) * 2;  // parameter bytes without a bitmap
   const bool withBitmap = p.Size() > size;
   // source is (x, y, width, height), its rows counted from the bottom row
-  // when fromBottom. A run-length bitmap leaves the pixels its codes skip
-  // when SETDIBTODEV copies it, or STRETCHDIB whole at its size; otherwise
-  // it is decoded first, the skipped pixels taking entry 0.
-  // SETDIBTODEV carries the band of scans from a first scan.
+  // when fromBottom, as the DIB records (STRETCHDIB, SETDIBTODEV) count
+  // them. SETDIBTODEV carries the band of scans from a first scan.
   const auto blit = [&](std::uint32_t rop, std::array<std::int16_t, 4> source, QRectF dest, std::size_t dibOffset,
                         bool fromBottom) {
     MetafileDib image;
     const auto packed = p.Sub(dibOffset, p.Size() - std::min(p.Size(), dibOffset));
     if (withBitmap) image = function == kSetDibToDev ? Bitmap(packed, p.U16(4), p.U16(2)) : Bitmap(packed);
-    const bool whole = source[0] == 0 && source[1] == 0 && source[2] == image.Width() && source[3] == image.Height() &&
-                       dest.width() == source[2] && dest.height() == source[3];
-    if (function == kSetDibToDev || (function == kStretchDib && whole)) image.SetSkipped(MetafileDib::Skipped::Transparent);
+    if (fromBottom) {
+      image.SetSkippedForRecord(function == kSetDibToDev, source[0], source[1], source[2], source[3], dest.width(),
+                                dest.height());
+    }
     const SignedRect from = fromBottom ? image.RecordSource(source[0], source[1], source[2], source[3])
                                        : SignedRect::From(source[0], source[1], source[2], source[3]);
     canvas_.Blit(image, from, dest, rop);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/picture/path_walk.h"
+
 namespace wl::gdi {
 namespace {
 
@@ -38,26 +40,6 @@ void ForEachEdge(const QPainterPath& path, bool closed, Edge edge) {
     last = p;
   }
   if (closed && path.elementCount() > 0) edge(last, start);
-}
-
-// Calls curve(from, c1, c2, to) for every cubic of the path, and line(from,
-// to) for every line.
-template <class Curve, class Line>
-void ForEachSegment(const QPainterPath& path, Curve curve, Line line) {
-  QPointF last;
-  for (int i = 0; i < path.elementCount(); ++i) {
-    const QPainterPath::Element e = path.elementAt(i);
-    const QPointF p(e.x, e.y);
-    if (e.isCurveTo() && i + 2 < path.elementCount()) {
-      const QPointF c2 = path.elementAt(i + 1), to = path.elementAt(i + 2);
-      curve(last, p, c2, to);
-      last = to;
-      i += 2;
-      continue;
-    }
-    if (e.isLineTo()) line(last, p);
-    last = p;
-  }
 }
 
 // The work of scan converting edges over the rows [top, top + rows), each
@@ -140,8 +122,9 @@ double WorkBudget::CurveLines(QPointF a, QPointF c1, QPointF c2, QPointF b) {
 
 std::int64_t WorkBudget::FlattenWork(const QPainterPath& path) {
   double lines = 0;
-  ForEachSegment(path, [&](QPointF a, QPointF c1, QPointF c2, QPointF b) { lines += CurveLines(a, c1, c2, b); },
-                 [](QPointF, QPointF) {});
+  WalkPath(
+      path, [](QPointF) {}, [](QPointF, QPointF) {},
+      [&](QPointF a, QPointF c1, QPointF c2, QPointF b) { lines += CurveLines(a, c1, c2, b); });
   return Capped(static_cast<double>(kFlatSegmentWork) * lines, std::int64_t{1} << 62);
 }
 
@@ -156,20 +139,21 @@ std::int64_t WorkBudget::StrokerWork(const QPainterPath& path, const QPen& pen) 
     for (const qreal d : pattern) period += std::max(d, 0.0) * width;
     dashesPerPeriod = static_cast<double>(pattern.size() / 2);
   }
-  const auto dashes = [&](double length) { return period > 0 ? std::ceil(length / period) * dashesPerPeriod : 0.0; };
+  const bool dashed = period > 0;
+  const auto dashes = [&](double length) { return std::ceil(length / period) * dashesPerPeriod; };
+  const auto distance = [](QPointF a, QPointF b) { return std::hypot(b.x() - a.x(), b.y() - a.y()); };
   double segments = 0;
   double dashCount = 0;
-  ForEachSegment(
-      path,
-      [&](QPointF a, QPointF c1, QPointF c2, QPointF b) {
-        segments += CurveLines(a, c1, c2, b);
-        const double length = std::hypot(c1.x() - a.x(), c1.y() - a.y()) + std::hypot(c2.x() - c1.x(), c2.y() - c1.y()) +
-                              std::hypot(b.x() - c2.x(), b.y() - c2.y());
-        dashCount += dashes(length);
-      },
+  // A curve's length is taken as its control polygon's, which is no less.
+  WalkPath(
+      path, [](QPointF) {},
       [&](QPointF a, QPointF b) {
         segments += 1;
-        dashCount += dashes(std::hypot(b.x() - a.x(), b.y() - a.y()));
+        if (dashed) dashCount += dashes(distance(a, b));
+      },
+      [&](QPointF a, QPointF c1, QPointF c2, QPointF b) {
+        segments += CurveLines(a, c1, c2, b);
+        if (dashed) dashCount += dashes(distance(a, c1) + distance(c1, c2) + distance(c2, b));
       });
   const auto segmentWork = static_cast<double>(width > 0 ? kStrokeSegmentWork : kOnePixelSegmentWork);
   return Capped(segmentWork * segments + static_cast<double>(kDashWork) * dashCount,
